@@ -8,7 +8,6 @@ source "$(dirname "$0")/../tools/window-lib.sh"
 
 program=$1
 begin_session
-step() { echo "-- $*"; }
 # Width of the bounding box of one colour.
 colour_width() { convert "$1" -fill black +opaque "$2" -format '%@' info: | cut -dx -f1; }
 

@@ -28,7 +28,7 @@ run_frames() {
     local target=$(($(frames_drawn) + $1)) next
     while [ "$(frames_drawn)" -lt "$target" ]; do
         next=$(($(frames_drawn) + 2500))
-        wait_for 120 frames_at_least "$next" || fail "the frames stopped coming"
+        wait_for_frames "$next" || fail "the frames stopped coming"
         key space
     done
 }

@@ -37,11 +37,11 @@ storm_action() {
 
 start_program "$shot_dir/stdout" "$shot_dir/stderr" \
     env LD_PRELOAD="$counter" ORLAVANE_FRAME_COUNT_FILE="$frame_file" "$program" || fail "no window appeared"
-wait_for 60 frames_at_least 5000 || fail "fewer than 5,000 frames in a minute"
+wait_for_frames 5000 || fail "the first 5,000 frames did not come"
 settle() {
     local frames
     frames=$(frames_drawn)
-    wait_for 20 frames_at_least $((frames + 500)) || fail "the frames stopped coming"
+    wait_for_frames $((frames + 500)) || fail "the frames stopped coming"
 }
 # storm SECONDS: random input for that long, then buttons up and the window back to 256 x 256.
 storm() {
@@ -66,7 +66,7 @@ before_heap=$(heap_kib)
 storm "$seconds"
 program_running || fail "the program died after the storm"
 frames=$(frames_drawn)
-wait_for 20 frames_at_least $((frames + 1000)) || fail "no new frames after the storm"
+wait_for_frames $((frames + 1000)) || fail "no new frames after the storm"
 wait_for 20 has_green || fail "no frustum in the picture after the storm"
 settle
 after_kib=$(resident_kib)

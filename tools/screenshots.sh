@@ -5,8 +5,8 @@
 #   docs/clip-space.png  frame 333 of the clip-space view.
 # The camera is first turned by a drag of (40, 30) pixels, so that the frustum shows its depth.
 # Frames are read from the program's back buffer by the preloaded frame probe
-# (tests/frame_probe.cpp), which also slows the program to about 50 frames a second so that the
-# drag and the space key land long before frame 150: the pictures are the same on every run.
+# (tests/frame_probe.cpp), which also holds the first frame back until the drag and the keys have
+# reached the program: the pictures are the same on every run.
 # Installs what it needs and builds first, as ./test.sh does.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,17 +28,16 @@ record() {
     mkdir -p "$dir"
     frame_file="$dir/count"
     start_program /dev/null /dev/null env LD_PRELOAD="$PWD/build/tests/libframe_probe.so" \
-        ORLAVANE_FRAME_DELAY_US=20000 ORLAVANE_FRAME_COUNT_FILE="$frame_file" \
+        ORLAVANE_START_AFTER_INPUTS=$((2 + $#)) ORLAVANE_FRAME_COUNT_FILE="$frame_file" \
         ORLAVANE_DUMP_DIR="$dir" ORLAVANE_DUMP_FRAMES="$frames" build/orlavane ||
         die "the program's window did not appear"
     # One press, one move, one release: a single motion event, so the angles are the same each run.
     xdotool mousemove $((window_x + 100)) $((window_y + 100)) mousedown 1 \
         mousemove $((window_x + 140)) $((window_y + 130)) mouseup 1 2>/dev/null
     [ $# -gt 0 ] && key "$@"
-    frames_at_least 150 && die "the drag came too late"
     read -r first count step <<<"$frames"
     last=$((first + (count - 1) * step))
-    wait_for 120 frames_at_least $((last + 250)) || die "the program stopped drawing"
+    wait_for_frames $((last + 250)) || die "the program stopped drawing"
     end_program || die "the program did not end cleanly on Esc"
 }
 

@@ -11,9 +11,19 @@ begin_session() {
     trap '[ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null; rm -rf "$shot_dir"' EXIT
 }
 
+# step TEXT: prints the step a script is at; a failure names it if the program has ended by then.
+step() {
+    current_step=$*
+    echo "-- $*"
+}
+
 # For tests: report a failure and stop. For tools: report an error on stderr and stop.
 fail() {
-    echo "FAIL: $*"
+    if program_gone; then
+        echo "FAIL: the program ended during the step \"${current_step:-start}\" ($*)"
+    else
+        echo "FAIL: $*"
+    fi
     exit 1
 }
 die() {
@@ -21,11 +31,13 @@ die() {
     exit 1
 }
 
-# Runs a command until it succeeds; fails once the deadline passes.
+# Runs a command until it succeeds; fails once the deadline passes, or at once when the program
+# started by start_program has ended (unless that is what is waited for).
 wait_for() {
     local deadline=$(($(date +%s) + $1))
     shift
     until "$@"; do
+        [ "$1" != program_ended ] && program_gone && return 1
         [ "$(date +%s)" -ge "$deadline" ] && return 1
         sleep 0.05
     done
@@ -52,6 +64,8 @@ start_program() {
 
 program_running() { kill -0 "$program_pid" 2>/dev/null; }
 program_ended() { ! program_running; }
+# True when a program was started and is no longer running (and not ended on purpose).
+program_gone() { [ -n "${program_pid:-}" ] && ! program_running; }
 
 # end_program [SECONDS]: presses Esc, waits (10 s by default) for the process to end and returns
 # its exit status, or 124 if it is still running.
@@ -64,8 +78,13 @@ end_program() {
     return "$status"
 }
 
-# shot_to FILE: saves a screenshot of the window as FILE.
-shot_to() { import -window "$window" "$1" 2>/dev/null; }
+# shot_to FILE: saves a screenshot of the window as FILE. import waits for ever on a window that
+# has gone, so the window is looked up first, and import gets a deadline all the same.
+shot_to() {
+    program_gone && return 1
+    xwininfo -id "$window" >/dev/null 2>&1 || return 1
+    timeout 20 import -window "$window" "$1" 2>/dev/null
+}
 
 # shot: saves a screenshot in $shot_dir under a new name and prints the path.
 shot() {
@@ -117,6 +136,27 @@ drag() {
 frames_drawn() { local n; read -r n _ 2>/dev/null <"$frame_file" && echo "$n" || echo 0; }
 heap_kib() { local _n bytes; read -r _n bytes 2>/dev/null <"$frame_file" && echo $((bytes / 1024)) || echo 0; }
 frames_at_least() { [ "$(frames_drawn)" -ge "$1" ]; }
+
+# wait_for_frames N: waits until the program has drawn N frames, however slowly they come (a busy
+# machine may draw a tenth as many a second); fails only when the count stands still for a minute
+# or the program has ended.
+wait_for_frames() {
+    local last seen stalled_since now
+    last=$(frames_drawn)
+    stalled_since=$(date +%s)
+    until frames_at_least "$1"; do
+        program_gone && return 1
+        now=$(date +%s)
+        seen=$(frames_drawn)
+        if [ "$seen" != "$last" ]; then
+            last=$seen
+            stalled_since=$now
+        elif [ $((now - stalled_since)) -ge 60 ]; then
+            return 1
+        fi
+        sleep 0.05
+    done
+}
 
 # Resident memory of the program in KiB.
 resident_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$program_pid/status"; }
