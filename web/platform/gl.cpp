@@ -12,8 +12,12 @@
 //   - WebGL draws lines 1 pixel wide only. A line wider than 1 is drawn as a quad per segment,
 //     widened by half the width on each side along the minor axis in window pixels, as OpenGL
 //     rasterises wide aliased lines; its depth is the line's.
+//   - The page's GLUT sets a line scale, the screen's device pixels per CSS pixel: every line is
+//     drawn that many times as wide as asked, rounded to whole pixels as OpenGL rounds an aliased
+//     line's width, so that the picture keeps its look on a high-density screen.
 //   - glClear, glViewport and glEnable are WebGL's own and are not defined here.
 #include <GLES2/gl2.h>
+#include <emscripten/emscripten.h>
 
 #include <cmath>
 #include <cstddef>
@@ -42,6 +46,7 @@ struct FixedFunction {
     GLenum matrixMode;
     float colour[3];
     float lineWidth;
+    float lineScale;
     std::vector<float> savedLineWidths;
     GLenum primitive;
     bool betweenBeginAndEnd;
@@ -56,6 +61,7 @@ FixedFunction gl = {{{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}},
                     {{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}},
                     MATRIX_MODELVIEW,
                     {1, 1, 1},
+                    1.0f,
                     1.0f,
                     {},
                     GL_LINES,
@@ -203,6 +209,13 @@ void appendSegment(Vertex a, Vertex b, float width, const GLint viewport[4])
     };
     const Vertex a0 = moved(a, -1), a1 = moved(a, 1), b0 = moved(b, -1), b1 = moved(b, 1);
     for (const Vertex& v : {a0, b0, b1, a0, b1, a1}) gl.segments.push_back(v);
+}
+
+// The width a line is drawn at, in window pixels: at least one pixel, and whole pixels.
+float drawnWidth(float width)
+{
+    const float scaled = std::round(width * gl.lineScale);
+    return scaled < 1.0f ? 1.0f : scaled;
 }
 
 // Lines are cut to the near plane here rather than left to WebGL: a line to a point behind the eye
@@ -405,9 +418,16 @@ void glEnd()
     for (size_t i = 0; i < gl.vertices.size(); ++i) transform(&gl.clipSpace[i], &mvp, &gl.vertices[i]);
 
     if (isLine(gl.primitive))
-        drawLines(gl.primitive, gl.lineWidth);
+        drawLines(gl.primitive, drawnWidth(gl.lineWidth));
     else
         submit(gl.primitive, gl.clipSpace);
+}
+
+// For the page's GLUT: the screen's device pixels per CSS pixel. A scale that is not a positive
+// number is ignored.
+EMSCRIPTEN_KEEPALIVE void webglSetLineScale(float scale)
+{
+    if (scale > 0 && std::isfinite(scale)) gl.lineScale = scale;
 }
 
 }  // extern "C"

@@ -2,23 +2,39 @@
 // context), the six callbacks, and a frame loop on the display's refresh.
 //
 // Conventions
-//   - Module.canvas is the window. Its size is the window's size and never changes.
+//   - Module.canvas is the window. The page sizes it with CSS (its layout, full screen, or a test
+//     acting as a window manager); its size in CSS pixels times devicePixelRatio is the window's
+//     size in pixels. The drawing buffer follows it, and each new size reaches the reshape
+//     callback before the next frame, as a window manager's resize does. glutInitWindowSize only
+//     sets the drawing buffer until the page's size is known.
+//   - Lines are drawn devicePixelRatio times as wide as the program asks (rounded, as OpenGL
+//     rounds an aliased line's width), so that a high-density screen shows the same picture,
+//     sharper, and the thick outline keeps its 3-to-1 look.
 //   - Each animation frame of the browser runs the idle callback and then, if a redisplay was
 //     asked for, the display callback: one frame per display refresh, as a window gets from a
-//     compositor.
+//     compositor. Module.onFrameStart() and Module.onFrameDrawn(), if the page gives them, run just
+//     before and after the display callback.
 //   - Keys come from KeyboardEvent.key, the character the keyboard's layout gives, so backslash is
 //     92 wherever a layout puts it. Keys that are characters (Latin-1), Esc, Enter, Tab, Backspace
 //     and Delete reach the keyboard callback, as in GLUT; keys held with Ctrl, Alt or Meta are the
-//     browser's (AltGr, which some layouts need for backslash, counts as a character key).
-//   - A press on the canvas holds the pointer until its release, like a window's implicit grab:
-//     motion and the release are reported wherever the pointer is, in canvas pixels.
-//   - After each frame Module.onFrameDrawn(), if the page gives one, lets the page follow it.
+//     browser's (AltGr, which some layouts need for backslash, counts as a character key). Keys
+//     typed into a text field, and space and Enter on a focused button or link (which press it),
+//     are the page's. A control on the page can send a key with Module.orlavaneGlut.pressKey(code).
+//   - The pointer, through Pointer Events: a mouse's buttons 0, 1 and 2 are GLUT's left, middle and
+//     right; a finger or a pen on the screen is the left button. One pointer at a time: while one
+//     holds a button, every other (a second finger) is ignored. After a press on the canvas the
+//     pointer is followed until its release, like a window's implicit grab: motion and the release
+//     are reported wherever it goes, in window pixels. A release the page does not see (outside
+//     the browser: the next event shows the button up), a pointer the browser cancels (it took the
+//     gesture), and the window losing focus each end the drag: the held buttons are reported
+//     released where the pointer was last seen, so that a later move with no button held turns
+//     nothing.
 //   - The program ends with exit(): the frame loop and the input stop for good, and
 //     Module.onProgramExit(status) tells the page. A failure to make a WebGL context ends it the
 //     same way, with status 1 and a message.
 
 var LibraryOrlavaneGlut = {
-  $GLUT__deps: ['$GL', '$dynCall', '$runtimeKeepalivePush', '$runtimeKeepalivePop'],
+  $GLUT__deps: ['$GL', '$dynCall', '$runtimeKeepalivePush', '$runtimeKeepalivePop', 'webglSetLineScale'],
   $GLUT: {
     displayMode: 0,
     width: 300,
@@ -28,10 +44,15 @@ var LibraryOrlavaneGlut = {
     redisplay: false,
     running: false,
     ended: false,
-    buttonsHeld: 0,
     listeners: [],
     frameRequest: 0,
     framesShown: 0,
+    reshapes: 0,
+    pendingSize: null,
+    resizeObserver: null,
+    pointerId: null,   // the pointer that holds buttons, or null
+    buttonsHeld: 0,    // GLUT buttons held by it, as bits 1 << button
+    lastPointer: [0, 0],
 
     // Runs a piece of the program; an exit() inside it ends the program.
     run: function(body) {
@@ -52,6 +73,7 @@ var LibraryOrlavaneGlut = {
       if (GLUT.ended) return;
       GLUT.ended = true;
       if (GLUT.frameRequest) cancelAnimationFrame(GLUT.frameRequest);
+      if (GLUT.resizeObserver) GLUT.resizeObserver.disconnect();
       GLUT.listeners.forEach(function(l) { l.target.removeEventListener(l.type, l.handler, l.options); });
       GLUT.listeners = [];
       if (GLUT.running) runtimeKeepalivePop();
@@ -74,9 +96,11 @@ var LibraryOrlavaneGlut = {
     frame: function() {
       GLUT.frameRequest = 0;
       if (GLUT.ended) return;
+      GLUT.applySize();
       GLUT.call('idle');
       if (GLUT.redisplay && !GLUT.ended) {
         GLUT.redisplay = false;
+        if (Module['onFrameStart']) Module['onFrameStart']();
         GLUT.call('display');
         if (!GLUT.ended) {
           if (!GLUT.framesShown) performance.mark('orlavane-first-frame');
@@ -85,6 +109,57 @@ var LibraryOrlavaneGlut = {
         }
       }
       if (!GLUT.ended) GLUT.frameRequest = requestAnimationFrame(GLUT.frame);
+    },
+
+    // The window's size in pixels: the canvas's CSS size times the device pixel ratio, at least
+    // 1 x 1. (Not the observer's device-pixel box, which a browser emulating another ratio, as
+    // tests and developer tools do, reports at the screen's own.)
+    measure: function() {
+      var box = Module['canvas'].getBoundingClientRect(), ratio = window.devicePixelRatio || 1;
+      return [Math.max(1, Math.round(box.width * ratio)), Math.max(1, Math.round(box.height * ratio))];
+    },
+
+    resized: function(size) {
+      GLUT.pendingSize = size;
+      GLUT.redisplay = true;
+    },
+
+    // A new size takes effect between frames: the drawing buffer, the line scale, then reshape.
+    applySize: function() {
+      var size = GLUT.pendingSize;
+      GLUT.pendingSize = null;
+      _webglSetLineScale(window.devicePixelRatio || 1);
+      if (!size) return;
+      var canvas = Module['canvas'];
+      if (size[0] == canvas.width && size[1] == canvas.height && GLUT.reshapes) return;
+      canvas.width = size[0];
+      canvas.height = size[1];
+      GLUT.reshapes++;
+      GLUT.call('reshape', size[0], size[1]);
+    },
+
+    installResize: function() {
+      var remeasure = function() { GLUT.resized(GLUT.measure()); };
+      remeasure();
+      if (typeof ResizeObserver != 'undefined') {
+        GLUT.resizeObserver = new ResizeObserver(remeasure);
+        GLUT.resizeObserver.observe(Module['canvas']);
+      }
+      GLUT.listen(window, 'resize', remeasure);
+      // A zoom, or a move to a screen of another density, changes the window's pixels and not
+      // always its CSS box.
+      var watchRatio = function() {
+        var query = window.matchMedia && window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+        if (!query || !query.addEventListener) return;
+        var changed = function() {
+          query.removeEventListener('change', changed);
+          if (GLUT.ended) return;
+          remeasure();
+          watchRatio();
+        };
+        query.addEventListener('change', changed);
+      };
+      watchRatio();
     },
 
     keyCode: function(event) {
@@ -99,7 +174,21 @@ var LibraryOrlavaneGlut = {
       return named.hasOwnProperty(key) ? named[key] : -1;
     },
 
-    // The pointer in canvas pixels, y down, as GLUT reports it.
+    // Keys typed into a field, and space or Enter pressing a focused control, are the page's.
+    isPagesKey: function(event) {
+      var target = event.target;
+      if (!target || !target.tagName) return false;
+      if (target.isContentEditable || /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName)) return true;
+      var control = /^(BUTTON|A|SUMMARY)$/.test(target.tagName) || target.getAttribute('role') == 'button';
+      return control && (event.key == ' ' || event.key == 'Enter');
+    },
+
+    pressKey: function(code) {
+      if (!GLUT.running) return;
+      GLUT.call('keyboard', code, GLUT.lastPointer[0], GLUT.lastPointer[1]);
+    },
+
+    // The pointer in window pixels, y down, as GLUT reports it.
     pointer: function(event) {
       var canvas = Module['canvas'];
       var box = canvas.getBoundingClientRect();
@@ -108,45 +197,98 @@ var LibraryOrlavaneGlut = {
       return [Math.floor(x), Math.floor(y)];
     },
 
-    // DOM buttons 0, 1 and 2 are left, middle and right, as GLUT's 0, 1 and 2.
-    isGlutButton: function(button) { return button >= 0 && button <= 2; },
+    // The GLUT buttons an event says are down: DOM's buttons bits 1, 2 and 4 are left, right and
+    // middle; GLUT's 0, 1 and 2 are left, middle and right. A finger or a pen in contact is bit 1.
+    heldIn: function(event) {
+      var b = event.buttons;
+      return (b & 1 ? 1 : 0) | (b & 4 ? 2 : 0) | (b & 2 ? 4 : 0);
+    },
+
+    report: function(button, state, at) {
+      GLUT.lastPointer = at;
+      GLUT.call('mouse', button, state, at[0], at[1]);
+    },
+
+    // Brings the held buttons in line with the event's, reporting each release and then each
+    // press at the event's position.
+    followButtons: function(event, at) {
+      var now = GLUT.heldIn(event);
+      for (var b = 0; b < 3; ++b) {
+        var bit = 1 << b;
+        if ((GLUT.buttonsHeld & bit) && !(now & bit)) {
+          GLUT.buttonsHeld &= ~bit;
+          GLUT.report(b, 1, at);
+        }
+      }
+      for (var b = 0; b < 3; ++b) {
+        var bit = 1 << b;
+        if (!(GLUT.buttonsHeld & bit) && (now & bit)) {
+          GLUT.buttonsHeld |= bit;
+          GLUT.report(b, 0, at);
+        }
+      }
+      if (!GLUT.buttonsHeld) GLUT.pointerId = null;
+    },
+
+    // Ends the drag without the pointer's own release: each held button is reported released
+    // where the pointer was last seen.
+    letGo: function() {
+      var at = GLUT.lastPointer;
+      for (var b = 0; b < 3; ++b) {
+        if (GLUT.buttonsHeld & (1 << b)) GLUT.report(b, 1, at);
+      }
+      GLUT.buttonsHeld = 0;
+      GLUT.pointerId = null;
+    },
+
+    isOtherPointer: function(event) { return GLUT.pointerId !== null && event.pointerId !== GLUT.pointerId; },
 
     installInput: function() {
       var canvas = Module['canvas'];
+      // A finger on the canvas turns the camera; it neither scrolls nor zooms the page.
+      canvas.style.touchAction = 'none';
       GLUT.listen(window, 'keydown', function(event) {
+        if (GLUT.isPagesKey(event)) return;
         var code = GLUT.keyCode(event);
         if (code < 0) return;
         // Character keys and Esc are the program's alone (space does not scroll the page); Enter,
-        // Tab, Backspace and Delete also keep their use on the page, so that Tab moves the focus and
-        // Enter presses a focused button.
+        // Tab, Backspace and Delete also keep their use on the page, so that Tab moves the focus.
         if (event.key.length == 1 || code == 27) event.preventDefault();
-        var at = GLUT.lastPointer || [0, 0];
-        GLUT.call('keyboard', code, at[0], at[1]);
+        GLUT.pressKey(code);
       });
-      GLUT.listen(canvas, 'mousedown', function(event) {
-        if (!GLUT.isGlutButton(event.button)) return;
-        event.preventDefault();  // no text selection, no middle-button scrolling
-        GLUT.buttonsHeld |= 1 << event.button;
+      GLUT.listen(canvas, 'pointerdown', function(event) {
+        if (GLUT.isOtherPointer(event) || !GLUT.heldIn(event)) return;
+        // No text selection, no middle-button scrolling. (Not for a finger or a pen, which the
+        // canvas's touch-action already keeps from scrolling: WebKit stops a pen's events after it.)
+        if (event.pointerType == 'mouse') event.preventDefault();
+        if (GLUT.pointerId === null) GLUT.pointerId = event.pointerId;
+        GLUT.followButtons(event, GLUT.pointer(event));
+      });
+      // The pointer's later events are followed on the window, wherever they land. (No explicit
+      // pointer capture: WebKit then loses a pen's moves and release.)
+      var follow = function(event) {
+        if (GLUT.isOtherPointer(event)) return;
         var at = GLUT.pointer(event);
-        GLUT.lastPointer = at;
-        GLUT.call('mouse', event.button, 0, at[0], at[1]);
+        if (GLUT.pointerId === null) {
+          if (event.type == 'pointermove') GLUT.lastPointer = at;
+          return;
+        }
+        if (event.type == 'pointermove' && GLUT.heldIn(event) == GLUT.buttonsHeld) {
+          GLUT.lastPointer = at;
+          GLUT.call('motion', at[0], at[1]);
+          return;
+        }
+        GLUT.followButtons(event, at);
+      };
+      GLUT.listen(window, 'pointermove', follow);
+      GLUT.listen(window, 'pointerup', follow);
+      GLUT.listen(window, 'pointercancel', function(event) {
+        if (GLUT.pointerId !== null && event.pointerId === GLUT.pointerId) GLUT.letGo();
       });
-      GLUT.listen(window, 'mouseup', function(event) {
-        if (!GLUT.isGlutButton(event.button) || !(GLUT.buttonsHeld & (1 << event.button))) return;
-        GLUT.buttonsHeld &= ~(1 << event.button);
-        var at = GLUT.pointer(event);
-        GLUT.lastPointer = at;
-        GLUT.call('mouse', event.button, 1, at[0], at[1]);
-      });
-      GLUT.listen(window, 'mousemove', function(event) {
-        var at = GLUT.pointer(event);
-        GLUT.lastPointer = at;
-        if (GLUT.buttonsHeld) GLUT.call('motion', at[0], at[1]);
-      });
+      GLUT.listen(canvas, 'mousedown', function(event) { event.preventDefault(); });
       GLUT.listen(canvas, 'contextmenu', function(event) { event.preventDefault(); });
-      // A window that loses the pointer grab gets no release either: the held buttons are let go
-      // without a report, as when a window manager takes the grab away.
-      GLUT.listen(window, 'blur', function() { GLUT.buttonsHeld = 0; });
+      GLUT.listen(window, 'blur', function() { GLUT.letGo(); });
+      GLUT.listen(document, 'visibilitychange', function() { if (document.hidden) GLUT.letGo(); });
     },
   },
 
@@ -167,18 +309,24 @@ var LibraryOrlavaneGlut = {
     var canvas = Module['canvas'];
     canvas.width = GLUT.width;
     canvas.height = GLUT.height;
-    canvas.setAttribute('aria-label', UTF8ToString(title));
+    if (!canvas.hasAttribute('aria-label')) canvas.setAttribute('aria-label', UTF8ToString(title));
     var GLUT_DEPTH = 16;
-    var context = GL.createContext(canvas, {
-      majorVersion: 1,
-      minorVersion: 0,
-      alpha: false,
-      depth: (GLUT.displayMode & GLUT_DEPTH) != 0,
-      stencil: false,
-      antialias: false,  // OpenGL's lines are aliased unless asked otherwise
-      premultipliedAlpha: true,
-      preserveDrawingBuffer: false,
-    });
+    var context = 0;
+    try {
+      context = GL.createContext(canvas, {
+        majorVersion: 1,
+        minorVersion: 0,
+        alpha: false,
+        depth: (GLUT.displayMode & GLUT_DEPTH) != 0,
+        stencil: false,
+        antialias: false,  // OpenGL's lines are aliased unless asked otherwise
+        premultipliedAlpha: true,
+        preserveDrawingBuffer: false,
+      });
+    } catch (e) {
+      // A browser with WebGL turned off may lack even its names (WebKit: no WebGLRenderingContext).
+      context = 0;
+    }
     if (!context) {
       GLUT.end(1, 'This browser gave the page no WebGL context, so the program cannot draw.');
       throw 'unwind';
@@ -210,17 +358,18 @@ var LibraryOrlavaneGlut = {
   },
 
   // Never returns: the frame loop and the input take over, and the page stays alive for them.
+  // The window's first size, and its first reshape, come before the first frame.
   glutMainLoop__deps: ['$GLUT'],
   glutMainLoop: function() {
     if (GLUT.ended) throw 'unwind';
     GLUT.running = true;
     runtimeKeepalivePush();
     GLUT.installInput();
-    var canvas = Module['canvas'];
-    GLUT.call('reshape', canvas.width, canvas.height);
+    GLUT.installResize();
+    GLUT.applySize();
     GLUT.redisplay = true;
-    if (!GLUT.ended) GLUT.frameRequest = requestAnimationFrame(GLUT.frame);
     Module['orlavaneGlut'] = GLUT;
+    if (!GLUT.ended) GLUT.frameRequest = requestAnimationFrame(GLUT.frame);
     throw 'unwind';
   },
 };
