@@ -10,6 +10,8 @@
 //   - Colours: the polygon entering a pass in orange, the polygon leaving it in blue, crossing
 //     points as open magenta rings, the side beyond the pass's plane shaded.
 //   - The table keeps each coordinate's exact float bits in its data-bits attribute.
+//   - Each figure keeps the mapping it was drawn with (view: the middle and the pixels per unit,
+//     in CSS pixels), and the panel the last trace it drew (last), for whoever reads the drawing.
 
 var ClipperPanel = (function() {
   var STAGES = [
@@ -68,13 +70,17 @@ var ClipperPanel = (function() {
   }
 
   function drawDiagram(figure, stage, entering, leaving) {
+    var ratio = window.devicePixelRatio || 1, pixels = Math.round(SIZE * ratio);
+    if (figure.canvas.width != pixels) figure.canvas.width = figure.canvas.height = pixels;
     var ctx = figure.canvas.getContext('2d');
+    ctx.setTransform(ratio, 0, 0, ratio, 0, 0);
     var a = stage.axis;
     var r = 0;
     entering.concat(leaving).forEach(function(v) { r = Math.max(r, Math.abs(v[a]), Math.abs(v.w)); });
     if (!(r > 0) || !isFinite(r)) r = 1;
     r *= 1.15;
     var half = SIZE / 2, scale = half / r;
+    figure.view = {half: half, scale: scale};
     var px = function(p) { return [half + p[0] * scale, half - p[1] * scale]; };
     var at = function(v) { return px([v[a], v.w]); };
 
@@ -189,6 +195,7 @@ var ClipperPanel = (function() {
       var canvas = document.createElement('canvas');
       canvas.width = SIZE;
       canvas.height = SIZE;
+      canvas.setAttribute('aria-hidden', 'true');  // the caption and the table say what it shows
       var caption = document.createElement('figcaption');
       figure.appendChild(canvas);
       figure.appendChild(caption);
@@ -197,9 +204,9 @@ var ClipperPanel = (function() {
     });
     panel.table = root.querySelector('table');
     panel.empty = root.querySelector('.empty');
-    toggle.addEventListener('click', function() {
+    toggle.addEventListener('click', function(event) {
       setHidden(!panel.hidden);
-      toggle.blur();  // so that a space for the program does not press the button again
+      if (event.detail > 0) toggle.blur();  // after a pointer's click, the next space is the program's
     });
   }
 

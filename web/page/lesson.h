@@ -1,0 +1,121 @@
+// What the teaching page computes beside the program: the clipper's passes for each frame, the
+// frame on the canvas and the way back to any earlier or later one, and the answer a pipeline
+// would draw if it divided by w before clipping.
+//
+// Conventions
+//   - A frame number counts the animation steps taken since the start: frame 0 is the compiled-in
+//     start, the first frame drawn already shows frame 1, and frames drawn while paused take no
+//     step and keep their number.
+//   - The timeline follows the program's one scene record, `scene`. Only the motion (position,
+//     velocity, spin angles) differs from one frame to the next; the view, the pointer and the
+//     paused state are the user's and are never changed here.
+//   - A frame is reached by replaying the program's own animateScene from the start or from a
+//     snapshot kept on the way, so the scene is, bit for bit, what the running program had there.
+//   - Polygons are arrays of Vec4 with an int count, as the clipper's. "Window coordinates" here
+//     are normalised device coordinates: x, y and z divided by w, so the window is -1..1.
+#pragma once
+
+#include "clip/clip.h"
+#include "scene/scene.h"
+
+// The part of the scene that the animation step moves.
+struct Motion {
+    Vec3 position;
+    Vec3 velocity;
+    float spinAngle[3];
+};
+
+// Frames from 0 to LAST_FRAME can be gone to and linked to: at 60 frames a second, 77 hours.
+constexpr long long SNAPSHOT_SPACING = 2048;
+constexpr long long LAST_FRAME = 8192 * SNAPSHOT_SPACING;
+
+struct Timeline {
+    long long frame;       // the frame the scene holds
+    bool onTimeline;       // false after something put the square where the motion never takes it
+    bool stepping;         // whether the frame being drawn takes a step (noted as it starts)
+    long long kept;        // snapshots[k] holds frame k * SNAPSHOT_SPACING, for k < kept
+    Motion snapshots[LAST_FRAME / SNAPSHOT_SPACING + 1];
+};
+
+// The timeline of a program that has not drawn a frame: frame 0, with its snapshot.
+void startTimeline(Timeline* timeline, const SceneState* start);
+
+// Notes, as a frame starts, whether its animation step will move the scene.
+void frameStarting(Timeline* timeline);
+
+// Counts the frame just drawn if it took a step, keeping a snapshot when it lands on one's place
+// (and the scene is still on its timeline).
+void frameDrawn(Timeline* timeline);
+
+// Says that the scene was put where the motion never takes it (a test placing the square): frames
+// go on being counted, but no snapshot is taken from it until goToFrame brings it back.
+void leaveTimeline(Timeline* timeline);
+
+// Puts the program's scene at frame n, replaying animateScene from the nearest snapshot at or
+// below n, or from the scene itself when it is on its timeline and nearer; snapshots passed are
+// kept. Leaves the view, pointer and paused state alone. False, with nothing changed, when n is
+// outside 0..LAST_FRAME.
+bool goToFrame(Timeline* timeline, long long n);
+
+// The farthest frame that a snapshot makes cheap to reach: going to any frame up to it replays
+// fewer than SNAPSHOT_SPACING steps.
+long long farthestKept(const Timeline* timeline);
+
+// The clip-space polygon of the scene's square this frame, as drawClippedOutline makes it (the
+// frustum matrix times each world vertex). dst needs room for SQUARE_VERTICES.
+int frameClipSpace(Vec4* dst, const SceneState* state);
+
+// Room for a polygon made from the square by clipping, whatever rounding does: each pass writes
+// at most n * 3 / 2 vertices (clip.h), and six passes from 4 make at most 42.
+constexpr int POLYGON_ROOM = 64;
+
+// v divided by its w into dst (w = 1): false, with dst untouched, when that gives no point (w is
+// 0, or so small that a quotient overflows).
+bool divideByW(Vec4* dst, const Vec4* v);
+
+// The right answer in window coordinates: the polygon clipped in clip space by clipPolygon, then
+// each vertex divided by its w. Returns the count (at most POLYGON_ROOM are written).
+int clipThenDivide(Vec4* dst, const Vec4* clip, int n);
+
+// The answer of a pipeline that divides first: each vertex divided by its own w, then the result
+// clipped to the cube -1..1 in x, y and z (clipPolygon with w = 1). A vertex whose w is 0, or
+// whose division gives no finite point, is left out. Returns the count (at most POLYGON_ROOM).
+int divideThenClip(Vec4* dst, const Vec4* clip, int n);
+
+// Whether two polygons in window coordinates are the same to within tolerance: every vertex of
+// each lies within tolerance (in x, y and z) of the other's outline. Not vertex to vertex: where
+// an edge runs almost along a plane, rounding slides its crossing point along the edge by far
+// more than the tolerance, and the outline stays the same.
+bool samePolygon(const Vec4* a, int na, const Vec4* b, int nb, float tolerance);
+
+// How far rounding can set the two answers apart when every w is positive: ROUNDING_ULPS units of
+// FLT_EPSILON times the largest coordinate (at least 1) that dividing the corners by their w
+// gives. Dividing first computes its crossings from those coordinates, so its error grows with
+// them: a corner just in front of the eye (w a little above 0) divides to tens of thousands.
+// (Over two million frames of the motion, the answers with every w positive stayed within 84 of
+// those units; those with a corner behind the eye were at least 729 apart.)
+constexpr float ROUNDING_ULPS = 256;
+float roundingTolerance(const Vec4* clip, int n);
+
+// Whether dividing first draws a different polygon from the right answer for these clip-space
+// vertices.
+bool dividingFirstDiffers(const Vec4* clip, int n);
+
+// Goes on from the scene's frame, one step at a time, to the first later frame where dividing
+// first draws a different polygon, looking at most `limit` frames ahead (and not past
+// LAST_FRAME). Returns that frame, with the scene there; or -1, with the scene back where it was.
+long long nextFrameWhereDividingFirstDiffers(Timeline* timeline, long long limit);
+
+// The clipper's work on one frame: the polygon entering it, then after each of the six passes,
+// with each output vertex marked when the pass made it (a crossing point) rather than kept it.
+constexpr int TRACE_STAGES = 7;
+
+struct PassTrace {
+    Vec4 polygons[TRACE_STAGES][POLYGON_ROOM];
+    int counts[TRACE_STAGES];
+    bool crossing[TRACE_STAGES][POLYGON_ROOM];
+};
+
+// Runs the six single-plane passes of clipPolygon, in its order, over the scene's clip-space
+// polygon this frame. A pass whose output could outgrow POLYGON_ROOM is left empty.
+void tracePasses(PassTrace* trace, const SceneState* state);
