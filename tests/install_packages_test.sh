@@ -35,6 +35,8 @@ debian 12 chromium chromium-browser
 debian 13 chromium chromium-browser
 ubuntu 22.04 chromium-browser chromium
 ubuntu 24.04 chromium-browser chromium
+debian 12 firefox-esr firefox
+ubuntu 24.04 firefox firefox-esr
 TABLE
 
 echo "-- each command gets its own groups"
@@ -44,7 +46,10 @@ for tool in libgtest-dev valgrind libclang-rt-dev libbenchmark-dev emscripten ch
     has "$run_names" "$tool" && fail "./run.sh would install $tool: $run_names"
 done
 has "$run_names" libglut-dev || fail "./run.sh would not install GLUT: $run_names"
-has "$(names_for debian 12 web)" emscripten || fail "the web build would not install emscripten"
+web_names=$(names_for debian 12 web)
+for tool in emscripten chromium firefox-esr webkit2gtk-driver; do
+    has "$web_names" "$tool" || fail "the web build would not install $tool: $web_names"
+done
 
 echo "-- a package that does not exist"
 printf 'run  orlavane-no-such-package\n' >"$scratch/packages.txt"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Usage: tools/web.sh [build]     builds the page into build-web/ and prints its path
 #        tools/web.sh serve       builds it, then serves build-web/ on 127.0.0.1 (PORT, 8000)
-# Installs what the browser build needs and is missing (Debian's emscripten, Node's acorn, and
-# chromium for the page's tests), builds the unchanged sources with Emscripten into build-web/,
-# and writes build-web/index.html: one self-contained page that works opened from disk or from any
-# static web server. Extra arguments after the mode go to CMake's configure step.
+# Installs what the browser build needs and is missing (Debian's emscripten and Node's acorn; for
+# the page's tests the three engines, chromium, firefox-esr and WebKitGTK's driver, and the test
+# clients of tests/web/package.json from npm), builds the unchanged sources with Emscripten into
+# build-web/, and writes build-web/index.html: one self-contained page that works opened from disk
+# or from any static web server. Extra arguments after the mode go to CMake's configure step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +17,24 @@ case "$mode" in
 esac
 
 tools/install-packages.sh web
+command -v npm >/dev/null 2>&1 || tools/install-packages.sh npm
+
+# The page's test clients, as package-lock.json pins them; fetched again only when it changes.
+lock=tests/web/package-lock.json
+stamp=tests/web/node_modules/.orlavane-lock
+if ! cmp -s "$lock" "$stamp" 2>/dev/null; then
+    echo "Installing the page's test clients from npm (tests/web/package-lock.json)"
+    log=$(mktemp)
+    if ! npm ci --prefix tests/web --no-audit --no-fund >"$log" 2>&1; then
+        echo "error: npm could not install tests/web/package-lock.json's packages:" >&2
+        tail -n 20 "$log" >&2
+        echo "Try again with: npm ci --prefix tests/web" >&2
+        rm -f "$log"
+        exit 1
+    fi
+    rm -f "$log"
+    cp "$lock" "$stamp"
+fi
 # Emscripten's JavaScript optimiser needs acorn, which Debian keeps among Node's system modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 log=$(mktemp)

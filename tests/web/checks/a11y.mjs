@@ -1,0 +1,76 @@
+// The page for everyone: no violation that axe-core (the accessibility engine) finds, every control
+// reached and used from the keyboard alone with a visible focus, and words for the picture.
+
+import fs from 'node:fs';
+import {createRequire} from 'node:module';
+
+import {check, waitUntil} from '../harness.mjs';
+
+const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+async function axeViolations(engine) {
+  await engine.evaluate(source => { if (!window.axe) (0, eval)(source); }, axeSource);
+  return engine.evaluate(async () => {
+    const result = await axe.run(document, {resultTypes: ['violations']});
+    return result.violations.map(v => `${v.id} (${v.impact}): ${v.help}, at ${v.nodes.slice(0, 3).map(n => n.target.join(' ')).join('; ')}`);
+  });
+}
+
+export const A11Y_CHECKS = [
+  {
+    name: 'axe-core finds no violation, running and paused, with the panel shown and hidden',
+    async run(t) {
+      const page = await t.open();
+      const found = [];
+      found.push(...await axeViolations(t.engine));
+      await page.goTo(30);
+      found.push(...await axeViolations(t.engine));
+      await page.click('#panel-toggle');
+      await waitUntil(() => t.engine.evaluate(() => document.getElementById('panel').hidden), 'the panel to hide');
+      found.push(...await axeViolations(t.engine));
+      check(found.length === 0, 'axe-core found:\n      ' + [...new Set(found)].join('\n      '));
+    },
+  },
+  {
+    name: 'every control is reached with Tab, in the order it is seen, with a visible focus',
+    async run(t) {
+      const page = await t.open();
+      await page.goTo(30);
+      await t.engine.evaluate(() => { document.activeElement && document.activeElement.blur(); });
+      const wanted = await t.engine.evaluate(() => [...document.querySelectorAll('button, input')]
+        .filter(e => !e.disabled && !e.hidden && e.getClientRects().length).map(e => e.id));
+      const reached = [];
+      for (let i = 0; i < wanted.length + 3; ++i) {
+        await page.key('Tab');
+        const focused = await t.engine.evaluate(() => {
+          const e = document.activeElement, style = getComputedStyle(e);
+          return {id: e.id, outline: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2};
+        });
+        if (!focused.id || reached.includes(focused.id)) break;
+        check(focused.outline, `#${focused.id} shows no focus outline when reached with Tab`);
+        reached.push(focused.id);
+      }
+      check(JSON.stringify(reached) === JSON.stringify(wanted),
+            `Tab reached ${reached.join(', ')}; the page's controls are ${wanted.join(', ')}`);
+    },
+  },
+  {
+    name: 'the canvas is a picture with words that say what it shows, in either view',
+    async run(t) {
+      const page = await t.open();
+      const words = () => t.engine.evaluate(() => {
+        const canvas = Module.canvas;
+        const described = canvas.getAttribute('aria-describedby');
+        return {role: canvas.getAttribute('role'), label: canvas.getAttribute('aria-label'),
+                description: described ? document.getElementById(described).textContent : ''};
+      });
+      const world = await words();
+      check(world.role === 'img' && world.label, `the canvas has role ${world.role} and label ${world.label}`);
+      check(/World view/.test(world.description) && /frustum/.test(world.description),
+            `the canvas's words do not say what the world view shows: "${world.description}"`);
+      await page.key('space');
+      await waitUntil(async () => /Clip-space view/.test((await words()).description), 'the words to follow the view');
+      check(/cube/.test((await words()).description), 'the words for the clip-space view do not mention the cube');
+    },
+  },
+];

@@ -1,0 +1,153 @@
+// The page on every screen: a phone held upright, a wide screen, a high-density one, full screen;
+// and a window of any size reaching the program as a window manager's resize does.
+
+import path from 'node:path';
+import fs from 'node:fs';
+
+import {GREEN} from '../image.mjs';
+import {Page, Skip, check, serve, step, waitUntil} from '../harness.mjs';
+import {withErrorRecorder} from '../engines.mjs';
+import {boxOf, lineWidth} from './pixels.mjs';
+
+const PHONE = {width: 360, height: 740};
+const FRAME = 100;
+
+// Where the page puts things, in CSS pixels of its viewport, scrolled to the top.
+function measureLayout() {
+  scrollTo(0, 0);
+  const rect = selector => {
+    const r = document.querySelector(selector).getBoundingClientRect();
+    return {left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width, height: r.height};
+  };
+  return {
+    viewport: [innerWidth, innerHeight], scrollWidth: document.documentElement.scrollWidth,
+    canvas: rect('#canvas'), diagrams: rect('#panel .diagrams'), table: rect('#clipped'),
+    buffer: [Module.canvas.width, Module.canvas.height], ratio: devicePixelRatio,
+  };
+}
+
+function checkPhoneLayout(layout) {
+  const {viewport, canvas} = layout;
+  check(layout.scrollWidth <= viewport[0], `the page is ${layout.scrollWidth} px wide in a ${viewport[0]} px viewport`);
+  check(canvas.width >= 256, `the canvas is ${canvas.width} CSS px wide, under 256`);
+  check(canvas.left >= 0 && canvas.right <= viewport[0] && canvas.top >= 0 && canvas.bottom <= viewport[1],
+        `the canvas (${canvas.left}, ${canvas.top}) to (${canvas.right}, ${canvas.bottom}) is not wholly in the ${viewport} viewport`);
+  check(layout.diagrams.top >= canvas.bottom && layout.table.top >= canvas.bottom,
+        'the panel\'s diagrams and table do not follow below the canvas');
+  check(layout.buffer[0] === Math.round(canvas.width * layout.ratio),
+        `the canvas draws ${layout.buffer[0]} pixels across for ${canvas.width} CSS px at a ratio of ${layout.ratio}`);
+}
+
+// The frustum's wireframe in a picture of the world view: where it is and how big.
+function frustumBox(image) {
+  const box = boxOf(image, GREEN);
+  check(box, 'no frustum in the picture');
+  return box;
+}
+
+export const LAYOUT_CHECKS = [
+  {
+    name: 'fits a phone held upright (360 x 740): nothing overflows sideways, the canvas is at least 256 px and wholly in view, the panel follows below',
+    async run(t) {
+      if (t.engine.can.narrow) {
+        const page = await Page.open(t.engine, t.url, {...PHONE, mobile: true, size: null});
+        checkPhoneLayout(await t.engine.evaluate(measureLayout));
+        await page.waitForPicture(image => image.count(GREEN) > 20, 'the picture on the phone');
+        return;
+      }
+      // No narrower window: the page in a frame of the phone's size, which is a viewport of its own.
+      step(`${t.engine.name}'s window is no narrower than 447 px: the page is looked at in a 360 x 740 frame`);
+      const folder = fs.mkdtempSync(path.join(t.scratch, 'phone-'));
+      withErrorRecorder(t.pageFile, folder);
+      fs.writeFileSync(path.join(folder, 'phone.html'),
+        '<!DOCTYPE html><body style="margin:0"><iframe src="index.html" style="border:0;width:360px;height:740px"></iframe>');
+      const server = await serve(folder);
+      try {
+        await t.engine.open(server.url('phone.html'), {width: 500, height: 800});
+        const inFrame = body => t.engine.evaluate(`(() => { const w = document.querySelector('iframe').contentWindow;
+          return w.eval(${JSON.stringify(`(${body})()`)}); })()`);
+        await waitUntil(() => inFrame(() => !!(window.Module && Module.orlavaneGlut && Module.orlavaneGlut.framesShown > 0)),
+                        'the page in the frame to draw');
+        checkPhoneLayout(await inFrame(measureLayout));
+      } finally {
+        await server.stop();
+      }
+    },
+  },
+  {
+    name: 'a wide screen: the canvas is larger than 256 px and drawn at the screen\'s pixels',
+    async run(t) {
+      await Page.open(t.engine, t.url, {width: 1600, height: 1000, size: null});
+      const layout = await t.engine.evaluate(measureLayout);
+      check(layout.canvas.width > 256, `the canvas is ${layout.canvas.width} CSS px wide on a 1600 x 1000 screen`);
+      check(layout.canvas.bottom <= layout.viewport[1], 'the canvas does not fit the screen\'s height');
+      check(layout.buffer[0] === Math.round(layout.canvas.width * layout.ratio) && layout.buffer[1] === layout.buffer[0],
+            `the canvas draws ${layout.buffer} pixels for ${layout.canvas.width} CSS px square`);
+    },
+  },
+  {
+    name: 'a window resized to 400 x 256 reaches the program through reshape: the picture keeps its proportions, centred',
+    async run(t) {
+      const page = await t.open();
+      const square = frustumBox(await page.goTo(FRAME));
+      const reshapes = await t.engine.evaluate(() => Module.orlavaneGlut.reshapes);
+      await page.resize(400, 256);
+      const wide = frustumBox(await page.still());
+      check(await t.engine.evaluate(() => Module.orlavaneGlut.reshapes) > reshapes, 'the resize did not reach reshape');
+      const centre = (wide.left + wide.right) / 2, middle = (wide.top + wide.bottom) / 2;
+      check(Math.abs(centre - 199.5) <= 1 && Math.abs(middle - 127.5) <= 1,
+            `the frustum is centred at ${centre}, ${middle} in a 400 x 256 window, not at its middle`);
+      check(Math.abs(wide.width - square.width) <= 1 && Math.abs(wide.height - square.height) <= 1,
+            `the frustum is ${wide.width} x ${wide.height} px at 400 x 256 and ${square.width} x ${square.height} at 256 x 256`);
+    },
+  },
+  {
+    name: 'a high-density screen (device pixel ratio 2): twice the pixels, lines 2 and 6 px wide',
+    async run(t) {
+      if (!t.engine.can.scale) throw new Skip('its driver cannot set a device pixel ratio');
+      const page = await Page.open(t.engine, t.url, {scale: 2});
+      const buffer = await t.engine.evaluate(() => [Module.canvas.width, Module.canvas.height, devicePixelRatio]);
+      check(buffer[0] === 512 && buffer[1] === 512, `a 256 px canvas at a ratio of ${buffer[2]} draws ${buffer[0]} x ${buffer[1]} pixels`);
+      const picture = await page.goTo(FRAME);
+      check(picture.width === 512, `the screenshot is ${picture.width} px wide, not the screen's 512 pixels`);
+      for (const [colour, name, width] of [[[0, 0, 255], 'blue outline', 6], [[255, 0, 0], 'red lines', 2], [GREEN, 'green lines', 2]]) {
+        const measured = lineWidth(picture, colour);
+        check(measured === width, `the ${name} are ${measured} pixels wide, not ${width}`);
+      }
+    },
+  },
+  {
+    name: 'full screen: the button fills the screen with the canvas at the screen\'s size; Esc there does not quit',
+    async run(t) {
+      const page = await Page.open(t.engine, t.url, {width: 1000, height: 700, size: null});
+      await page.goTo(FRAME);
+      const before = await t.engine.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+      await page.click('#fullscreen-button');
+      await waitUntil(() => t.engine.evaluate(() => document.fullscreenElement && document.fullscreenElement.id === 'stage'),
+                      'the page to go full screen');
+      const full = await waitUntil(async () => {
+        const s = await t.engine.evaluate(() => {
+          const r = Module.canvas.getBoundingClientRect();
+          return {buffer: [Module.canvas.width, Module.canvas.height], css: [r.width, r.height], screen: [innerWidth, innerHeight],
+                  ratio: devicePixelRatio, label: document.getElementById('fullscreen-button').textContent};
+        });
+        return s.buffer[0] === Math.round(s.css[0] * s.ratio) && s.buffer[1] === Math.round(s.css[1] * s.ratio) &&
+               s.css[0] > s.screen[0] - 40 ? s : null;
+      }, 'the canvas to fill the screen\'s width and draw at its size');
+      check(full.css[1] > full.screen[1] / 2, `in full screen the canvas is ${full.css} CSS px on a ${full.screen} screen`);
+      check(full.label === 'Leave full screen', `the full-screen button says "${full.label}"`);
+      await page.measure();
+      const picture = await page.still();
+      const box = frustumBox(picture);
+      const centre = (box.left + box.right) / 2;
+      check(Math.abs(centre - (picture.width - 1) / 2) <= 2, `in full screen the frustum is centred at ${centre} of ${picture.width}`);
+      await page.key('Escape');
+      await page.frames(3);
+      check(!(await page.status()).includes('ended'), 'Esc in full screen ended the program');
+      if (await t.engine.evaluate(() => !!document.fullscreenElement)) await page.click('#fullscreen-button');
+      await waitUntil(() => t.engine.evaluate(() => !document.fullscreenElement), 'the page to leave full screen');
+      await waitUntil(() => t.engine.evaluate(b => Module.canvas.width === b[0] && Module.canvas.height === b[1], before),
+                      'the canvas to return to its size on the page');
+    },
+  },
+];

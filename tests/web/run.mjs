@@ -1,0 +1,90 @@
+// Usage: node tests/web/run.mjs ENGINE build-web/index.html [--only TEXT]
+//
+// Runs the page's checks, one table for every engine (chromium, firefox or webkit; engines.mjs), each
+// on a fresh page: the program as a person uses it, its input from a mouse, a finger, a pen and the
+// buttons, the clipper's panel, the lesson, the page on every screen, and its accessibility. A check
+// that the engine cannot take says so and is skipped; any other failure fails the run. With --only,
+// just the checks whose name contains TEXT (or one of TEXT's parts between |). Firefox and WebKit need a display: run them under
+// tools/with-xvfb.sh.
+
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {pathToFileURL} from 'node:url';
+
+import {ENGINES, launch} from './engines.mjs';
+import {Failure, Page, Skip} from './harness.mjs';
+import {A11Y_CHECKS} from './checks/a11y.mjs';
+import {INPUT_CHECKS} from './checks/input.mjs';
+import {LAYOUT_CHECKS} from './checks/layout.mjs';
+import {LESSON_CHECKS} from './checks/lesson.mjs';
+import {PANEL_CHECKS} from './checks/panel.mjs';
+import {PROGRAM_CHECKS} from './checks/program.mjs';
+
+export const CHECKS = [...PROGRAM_CHECKS, ...INPUT_CHECKS, ...PANEL_CHECKS, ...LESSON_CHECKS, ...LAYOUT_CHECKS, ...A11Y_CHECKS];
+
+const CHECK_SECONDS = 240;
+
+function timeLimit(seconds) {
+  let timer;
+  const promise = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Failure(`the check took longer than ${seconds} s`)), seconds * 1000);
+  });
+  return {promise, clear: () => clearTimeout(timer)};
+}
+
+async function main(args) {
+  const [engineName, pageFile] = args;
+  const only = args.indexOf('--only') >= 0 ? args[args.indexOf('--only') + 1] : null;
+  if (!ENGINES.includes(engineName) || !pageFile) {
+    console.log(`usage: node tests/web/run.mjs ${ENGINES.join('|')} build-web/index.html [--only TEXT]`);
+    return 2;
+  }
+  if (!fs.existsSync(pageFile)) {
+    console.log(`FAIL: ${pageFile} does not exist; tools/web.sh builds it`);
+    return 1;
+  }
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'orlavane-checks-'));
+  const url = pathToFileURL(path.resolve(pageFile)).href;
+  const checks = CHECKS.filter(c => !only || only.split('|').some(part => c.name.includes(part)));
+  const failed = [], skipped = [];
+  let engine = null;
+  try {
+    for (const c of checks) {
+      console.log('-- ' + c.name);
+      if (!engine) engine = await launch(engineName);
+      const t = {
+        engine, url, pageFile: path.resolve(pageFile), scratch,
+        open: (options = {}) => Page.open(engine, options.url || url, options),
+        launch: options => launch(engineName, options),
+      };
+      const limit = timeLimit(CHECK_SECONDS);
+      try {
+        await Promise.race([c.run(t), limit.promise]);
+      } catch (e) {
+        if (e instanceof Skip) {
+          console.log(`   not checked in ${engineName}: ${e.message}`);
+          skipped.push(c.name);
+        } else {
+          console.log(e instanceof Failure ? `   FAIL: ${e.message}` : `   FAIL: ${e.stack || e}`);
+          failed.push(c.name);
+          // The browser may be stuck in the middle of what failed: the next check gets a fresh one.
+          await engine.close();
+          engine = null;
+        }
+      } finally {
+        limit.clear();
+      }
+    }
+  } finally {
+    if (engine) await engine.close();
+    fs.rmSync(scratch, {recursive: true, force: true});
+  }
+  const passed = checks.length - failed.length - skipped.length;
+  console.log(`\n${engineName}: ${passed} passed, ${skipped.length} not checked in this engine, ${failed.length} failed`);
+  failed.forEach(name => console.log('   failed: ' + name));
+  console.log(failed.length ? 'FAIL' : 'PASS');
+  return failed.length ? 1 : 0;
+}
+
+process.exitCode = await main(process.argv.slice(2));
