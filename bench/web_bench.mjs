@@ -1,0 +1,157 @@
+// Usage: tools/with-xvfb.sh node bench/web_bench.mjs [build-web/index.html] [LOADS] [ENGINE...]
+//
+// Figures of the page in each engine (chromium, firefox and webkit by default; see
+// tests/web/engines.mjs), printed as one Markdown table:
+//   - the page's weight: its one file (the WebAssembly is inside it), and any other request;
+//   - navigation to the first drawn frame, the median over LOADS (15) fresh loads;
+//   - a frame's cost against an empty frame (clear only) in the same page: the program's display
+//     callback and the empty frame in alternating batches, each frame ended with a one-pixel read so
+//     that the GPU's work is counted; the medians of the batches;
+//   - frames drawn per display refresh, with the panel shown, over five seconds of the running
+//     program;
+//   - the clipper panel's update in a frame of the moving square;
+//   - the lesson's jumps: the first to frame 1,000,000 from the start, until that frame is shown
+//     (it replays a million animation steps); then jumps to random frames up to 1,000,000, which
+//     the snapshots kept on the way make short, timed in batches (a browser's clock may be as
+//     coarse as a millisecond) for the median, and one by one for the worst.
+// Timed in the page with performance.now(); the machine's speed drifts, so read the ratios.
+
+import fs from 'node:fs';
+import path from 'node:path';
+import {fileURLToPath, pathToFileURL} from 'node:url';
+
+import {ENGINES, launch} from '../tests/web/engines.mjs';
+import {Page, waitUntil} from '../tests/web/harness.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+
+function firstFrame() {
+  const mark = performance.getEntriesByName('orlavane-first-frame')[0];
+  return mark ? mark.startTime : null;
+}
+
+async function frameRatio() {
+  const glut = Module.orlavaneGlut, gl = Module.canvas.getContext('webgl');
+  cancelAnimationFrame(glut.frameRequest);  // the batches alone, without the frame loop
+  const pixel = new Uint8Array(4);
+  const sync = () => gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+  const frames = {program: () => glut.call('display'), empty: () => gl.clear(gl.COLOR_BUFFER_BIT | gl.DEPTH_BUFFER_BIT)};
+  const times = {program: [], empty: []};
+  for (let batch = 0; batch < 30; ++batch) {
+    for (const kind of batch % 2 ? ['empty', 'program'] : ['program', 'empty']) {
+      const start = performance.now();
+      for (let i = 0; i < 50; ++i) { frames[kind](); sync(); }
+      times[kind].push((performance.now() - start) / 50);
+    }
+    await new Promise(r => setTimeout(r, 0));
+  }
+  glut.frameRequest = requestAnimationFrame(glut.frame);
+  const median = a => a.slice().sort((x, y) => x - y)[a.length >> 1];
+  return {program: median(times.program), empty: median(times.empty)};
+}
+
+async function framesPerRefresh() {
+  const glut = Module.orlavaneGlut;
+  let ticks = 0, running = true;
+  const tick = () => { if (running) { ++ticks; requestAnimationFrame(tick); } };
+  requestAnimationFrame(tick);
+  const drawn = glut.framesShown;
+  await new Promise(r => setTimeout(r, 5000));
+  running = false;
+  return {ticks, frames: glut.framesShown - drawn};
+}
+
+async function panelUpdate() {
+  const batch = [];
+  for (let b = 0; b < 15; ++b) {
+    const start = performance.now();
+    for (let i = 0; i < 100; ++i) { ClipperPanel.state.last = null; ClipperPanel.update(Module); }
+    batch.push((performance.now() - start) / 100);
+    await new Promise(r => setTimeout(r, 0));
+  }
+  return batch.sort((x, y) => x - y)[batch.length >> 1];
+}
+
+// From the start, paused: the first jump to a million, until it is on the canvas.
+function firstJump() {
+  return new Promise(resolve => {
+    const start = performance.now();
+    Lesson.goTo(1000000, () => {
+      const drawn = Module.orlavaneGlut.framesShown;
+      const shown = () => Module.orlavaneGlut.framesShown > drawn ? resolve(performance.now() - start) : requestAnimationFrame(shown);
+      shown();
+    });
+  });
+}
+
+function laterJumps() {
+  let seed = 12345;
+  const random = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+  const target = () => Math.floor(random() * 1000001);
+  const batches = [];
+  for (let b = 0; b < 25; ++b) {
+    const start = performance.now();
+    for (let i = 0; i < 20; ++i) Module._orlavaneGoToFrame(target());
+    batches.push((performance.now() - start) / 20);
+  }
+  let worst = 0;
+  for (let i = 0; i < 500; ++i) {
+    const start = performance.now();
+    Module._orlavaneGoToFrame(target());
+    worst = Math.max(worst, performance.now() - start);
+  }
+  return {median: batches.sort((x, y) => x - y)[batches.length >> 1], worst};
+}
+
+async function measure(engineName, url, loads) {
+  const engine = await launch(engineName);
+  try {
+    const firstFrames = [];
+    for (let i = 0; i < loads; ++i) {
+      await engine.open(url, {width: 1000, height: 800});
+      firstFrames.push(await waitUntil(() => engine.evaluate(firstFrame), 'the first frame'));
+    }
+    const page = await Page.open(engine, url, {width: 1000, height: 800, size: [256, 256]});
+    const requests = await engine.evaluate(() => performance.getEntriesByType('resource').filter(r => !r.name.startsWith('data:')).length);
+    const refresh = await engine.evaluate(framesPerRefresh);
+    const panel = await engine.evaluate(panelUpdate);
+    const ratio = await engine.evaluate(frameRatio);
+    await page.pause();
+    const jump = await engine.evaluate(firstJump);
+    const jumps = await engine.evaluate(laterJumps);
+    firstFrames.sort((a, b) => a - b);
+    return {firstFrame: firstFrames[firstFrames.length >> 1], requests, refresh, panel, ratio, jump, jumps};
+  } finally {
+    await engine.close();
+  }
+}
+
+async function main(args) {
+  const pageFile = args[0] || path.join(here, '..', 'build-web', 'index.html');
+  const loads = Number(args[1] || 15);
+  const engines = args.length > 2 ? args.slice(2) : ENGINES;
+  const url = pathToFileURL(path.resolve(pageFile)).href;
+  const size = fs.statSync(pageFile).size;
+  const figures = {};
+  for (const name of engines) figures[name] = await measure(name, url, loads);
+  const ms = v => `${v < 10 ? v.toFixed(1) : v.toFixed(0)} ms`;
+  const us = v => `${(v * 1000).toFixed(0)} us`;
+  const rows = [
+    ['page weight: index.html, the one file it loads', () => `${(size / 1000).toFixed(0)} kB`, 'at most 250 kB'],
+    ['other requests', f => String(f.requests), '0'],
+    [`navigation to the first drawn frame (median of ${loads} loads)`, f => ms(f.firstFrame), 'at most 1 s'],
+    ['program frame / empty frame, each ended by a one-pixel read',
+     f => `${us(f.ratio.program)} / ${us(f.ratio.empty)} = ${(f.ratio.program / f.ratio.empty).toFixed(1)}x`, ''],
+    ['frames drawn per display refresh, panel shown (5 s)',
+     f => `${f.refresh.frames} / ${f.refresh.ticks} = ${(f.refresh.frames / Math.max(1, f.refresh.ticks)).toFixed(2)}`, '1'],
+    ['clipper panel\'s update per frame (trace, seven diagrams, table)', f => us(f.panel), 'at most 1 ms'],
+    ['first jump to frame 1,000,000, until it is shown', f => ms(f.jump), 'at most 1 s'],
+    ['later jumps to random frames up to 1,000,000: median / worst', f => `${ms(f.jumps.median)} / ${ms(f.jumps.worst)}`, 'at most 16 ms'],
+  ];
+  console.log(`| Figure | ${engines.join(' | ')} | Goal |`);
+  console.log(`|---|${engines.map(() => '---|').join('')}---|`);
+  for (const [label, value, goal] of rows) console.log(`| ${label} | ${engines.map(e => value(figures[e])).join(' | ')} | ${goal} |`);
+  return 0;
+}
+
+process.exitCode = await main(process.argv.slice(2));
