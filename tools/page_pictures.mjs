@@ -22,7 +22,7 @@ const TURN = 'pitch=21.09375&yaw=28.125';
 
 export const LECTURE = [
   {file: 'lecture-behind.png', fragment: `frame=19&view=world&${TURN}`},
-  {file: 'lecture-four-planes.png', fragment: 'frame=181&view=clip&pitch=0&yaw=0'},
+  {file: 'lecture-four-planes.png', fragment: 'frame=199&view=clip&pitch=0&yaw=0'},
   {file: 'lecture-divide-first.png', fragment: 'frame=731&view=world&pitch=0&yaw=0'},
 ];
 
@@ -62,8 +62,8 @@ async function main(args) {
     await save(engine, [0, 0, 1280, 720], path.join(docs, 'page-fullscreen.png'));
 
     for (const moment of LECTURE) {
-      await showMoment(engine, url, moment.fragment, {width: 1280, height: 860});
-      await save(engine, [0, 0, 1280, 860], path.join(docs, moment.file));
+      await showMoment(engine, url, moment.fragment, {width: 1280, height: 900});
+      await save(engine, [0, 0, 1280, 900], path.join(docs, moment.file));
     }
   } finally {
     await engine.close();

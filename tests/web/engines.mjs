@@ -321,14 +321,28 @@ class WebDriverEngine {
     return (await this.evaluate(() => window.__orlavaneProblems || ['the error recorder is missing'])).slice();
   }
 
+  // Another window opens and takes the focus, which can take a while on a busy display without a
+  // window manager; it closes once the page has seen the focus go.
   async loseFocus() {
-    await loseFocusFor(this, async () => {
-      const first = await this.driver.getWindowHandle();
-      await this.driver.switchTo().newWindow('window');
-      await sleep(300);
-      await this.driver.close();
-      await this.driver.switchTo().window(first);
+    const first = await this.driver.getWindowHandle();
+    await this.evaluate(() => {
+      window.__orlavaneBlurred = false;
+      window.addEventListener('blur', () => { window.__orlavaneBlurred = true; }, {once: true});
     });
+    await this.driver.switchTo().newWindow('window');
+    const other = await this.driver.getWindowHandle();
+    const deadline = Date.now() + 30000;
+    let blurred = false;
+    while (!blurred && Date.now() < deadline) {
+      await sleep(200);
+      await this.driver.switchTo().window(first);
+      blurred = await this.evaluate(() => window.__orlavaneBlurred);
+      if (!blurred) await this.driver.switchTo().window(other);
+    }
+    await this.driver.switchTo().window(other);
+    await this.driver.close();
+    await this.driver.switchTo().window(first);
+    if (!blurred) throw new Error('the page never lost the focus');
   }
 
   async close() {

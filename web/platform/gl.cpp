@@ -144,6 +144,15 @@ bool ensureProgram()
         return false;
     }
     gl.program = program;
+    // Room, once, for more than any frame of the program draws, so that drawing does not grow the
+    // heap now and then as a larger primitive comes along.
+    constexpr size_t ROOM = 256;
+    gl.vertices.reserve(ROOM);
+    gl.clipSpace.reserve(ROOM);
+    gl.segments.reserve(6 * ROOM);
+    gl.modelview.reserve(MAX_STACK_DEPTH);
+    gl.projection.reserve(MAX_STACK_DEPTH);
+    gl.savedLineWidths.reserve(16);
     gl.positionAttribute = glGetAttribLocation(program, "position");
     gl.colourAttribute = glGetAttribLocation(program, "colour");
     glGenBuffers(1, &gl.buffer);

@@ -36,6 +36,9 @@ async function storm(page, events = 300, seed = 20261210) {
       const down = random() < 0.5;
       if (down === held[button]) continue;
       held[button] = down;
+      // A press on text the storm has selected would drag the text away, and the drag would take
+      // the focus from the page: each press starts with nothing selected.
+      if (down) await page.engine.evaluate(() => getSelection().removeAllRanges());
       await page.engine.pointer('mouse', [{move: [x, y]}, down ? {down: button} : {up: button}]);
     }
   }
