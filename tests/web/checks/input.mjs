@@ -91,13 +91,14 @@ export const INPUT_CHECKS = [
       const page = await t.open();
       await page.goTo(FRAME);
       const [x, y] = await page.centre();
-      // The first finger turns the pitch by 45 degrees in four moves; the second, put down beside
-      // it, moves across and would turn the yaw if it were taken.
+      // The first finger turns the pitch by 45 degrees in four moves, the second, put down beside
+      // it, moving between them and on after them: taken, it would turn the camera elsewhere.
       const steps = [];
       for (let i = 1; i <= 4; ++i) {
         steps.push({finger: 1, move: [x + 60 - 15 * i, y + 40]});
         steps.push({finger: 0, move: [x, y + 16 * i]});
       }
+      for (let i = 1; i <= 3; ++i) steps.push({finger: 1, move: [x + 20 * i, y + 40 - 10 * i]});
       await t.engine.twoFingers([x, y], [x + 60, y + 40], steps);
       await page.frames(1);
       const view = await page.view();
@@ -159,6 +160,14 @@ export const INPUT_CHECKS = [
       await waitUntil(async () => !(await page.view()).dragging, 'the drag to end when the window lost the focus');
       await t.engine.pointer('mouse', [{up: 'left'}]);
       await checkDragEnded(page, 'the window lost the focus');
+      // The blur alone, as when another window takes the focus and this one stays in view: a
+      // browser may also hide the page, or move its pointer, when the driver takes the focus away.
+      await t.engine.pointer('mouse', [{move: [x, y]}, {down: 'left'}, {move: [x + 20, y + 10]}]);
+      check((await page.view()).dragging, 'the second press did not start a drag');
+      await t.engine.evaluate(() => window.dispatchEvent(new FocusEvent('blur')));
+      await waitUntil(async () => !(await page.view()).dragging, 'the drag to end on the window\'s blur');
+      await t.engine.pointer('mouse', [{up: 'left'}]);
+      await checkDragEnded(page, 'the window\'s blur');
     },
   },
   {

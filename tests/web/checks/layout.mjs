@@ -26,9 +26,12 @@ function measureLayout() {
   };
 }
 
+// (Against the phone's own width: a phone's browser zooms out a page wider than the screen, which
+// makes the viewport as wide as the page.)
 function checkPhoneLayout(layout) {
   const {viewport, canvas} = layout;
-  check(layout.scrollWidth <= viewport[0], `the page is ${layout.scrollWidth} px wide in a ${viewport[0]} px viewport`);
+  check(layout.scrollWidth <= PHONE.width && viewport[0] === PHONE.width,
+        `the page is ${layout.scrollWidth} px wide, its viewport ${viewport[0]} px, on a ${PHONE.width} px phone`);
   check(canvas.width >= 256, `the canvas is ${canvas.width} CSS px wide, under 256`);
   check(canvas.left >= 0 && canvas.right <= viewport[0] && canvas.top >= 0 && canvas.bottom <= viewport[1],
         `the canvas (${canvas.left}, ${canvas.top}) to (${canvas.right}, ${canvas.bottom}) is not wholly in the ${viewport} viewport`);

@@ -155,7 +155,19 @@ export const LESSON_CHECKS = [
       check(seen.result.behind !== 0 && seen.result.differs, `frame ${BEHIND}: dividing first is not said to draw another polygon`);
       const numbers = [...seen.result.right, ...seen.result.first].flat();
       check(numbers.every(Number.isFinite), 'the diagram was given a number that is not finite');
+      // At the first such frame the corner behind the eye, divided by its negative w, lands on the
+      // right: dividing first keeps a sliver there, where the square fills the window up to its
+      // left edge (as tests/web/lesson_test.cpp has it).
+      await page.goTo(FIRST_BEHIND);
+      await waitUntil(async () => (await divideFirst(t.engine)).cases.includes('behind'), `frame ${FIRST_BEHIND} to be drawn`);
+      const {result} = await divideFirst(t.engine);
+      const left = polygon => Math.min(...polygon.map(v => v[0]));
+      check(result.right.length === 6 && Math.abs(left(result.right) + 1) < 1e-3,
+            `frame ${FIRST_BEHIND}: the right answer has ${result.right.length} vertices reaching x = ${left(result.right)}`);
+      check(result.first.length === 3 && Math.abs(left(result.first) - 0.359) < 1e-3,
+            `frame ${FIRST_BEHIND}: dividing first gives ${result.first.length} vertices reaching x = ${left(result.first)}, not a sliver from x = 0.359`);
       await page.goTo(ALL_IN_FRONT);
+      await waitUntil(() => t.engine.evaluate(() => !document.getElementById('next-difference').disabled), 'the button to be usable');
       await page.click('#next-difference');
       await waitUntil(async () => await page.frame() === FIRST_BEHIND,
                       `the button to go to frame ${FIRST_BEHIND}, the next where dividing first draws another polygon`);
