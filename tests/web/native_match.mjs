@@ -69,8 +69,10 @@ async function nativeFrame(program, probe, {frame, view, size}) {
   const file = path.join(folder, `frame-${String(frame).padStart(5, '0')}.ppm`);
   try {
     const window = await waitUntil(() => {
-      try {  // the program's own window: a browser's, closing, could carry the same title
-        return execFileSync('xdotool', ['search', '--pid', String(native.pid), '--name', '^Orlavane$'],
+      // The program's own window (a browser's, closing, could carry the same title), once it is
+      // on the screen: before that, a key sent to it or a pointer warped into it is lost.
+      try {
+        return execFileSync('xdotool', ['search', '--onlyvisible', '--pid', String(native.pid), '--name', '^Orlavane$'],
                             {timeout: 15000, encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore']}).split('\n')[0];
       } catch (e) {
         return null;  // none yet, or a window went while xdotool looked
@@ -88,8 +90,22 @@ async function nativeFrame(program, probe, {frame, view, size}) {
     await waitUntil(() => fs.existsSync(file) && fs.statSync(file).size >= bytes, `the native program to save frame ${frame}`);
     return Image.fromPpm(fs.readFileSync(file));
   } finally {
+    // Gone for good before the next starts: the next program's window may get this one's id,
+    // and a search could find this one's while the display is still taking it down.
+    const exited = new Promise(resolve => native.exitCode !== null ? resolve() : native.once('exit', resolve));
     native.kill();
+    await exited;
+    await waitUntil(() => !programWindows(), 'the native program\'s window to go');
     fs.rmSync(folder, {recursive: true, force: true});
+  }
+}
+
+// Whether a window titled Orlavane is on the display.
+function programWindows() {
+  try {
+    return execFileSync('xdotool', ['search', '--name', '^Orlavane$'], {encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore']}).trim() !== '';
+  } catch (e) {
+    return false;  // xdotool finds none (status 1), or a window went while it looked
   }
 }
 

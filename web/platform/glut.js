@@ -22,9 +22,9 @@
 //     are the page's. A control on the page can send a key with Module.orlavaneGlut.pressKey(code).
 //   - The pointer, through Pointer Events: a mouse's buttons 0, 1 and 2 are GLUT's left, middle and
 //     right; a finger or a pen on the screen is the left button. One pointer at a time: while one
-//     holds a button, every other (a second finger) is ignored. After a press on the canvas the
-//     pointer is followed until its release, like a window's implicit grab: motion and the release
-//     are reported wherever it goes, in window pixels. A release the page does not see (outside
+//     holds a button, every other (a second finger) is ignored. A press on the canvas captures the
+//     pointer until its release, like a window's implicit grab: motion and the release are
+//     reported wherever it goes, in window pixels. A release the page does not see (outside
 //     the browser: the next event shows the button up), a pointer the browser cancels (it took the
 //     gesture), and the window losing focus each end the drag: the held buttons are reported
 //     released where the pointer was last seen, so that a later move with no button held turns
@@ -261,11 +261,15 @@ var LibraryOrlavaneGlut = {
         // No text selection, no middle-button scrolling. (Not for a finger or a pen, which the
         // canvas's touch-action already keeps from scrolling: WebKit stops a pen's events after it.)
         if (event.pointerType == 'mouse') event.preventDefault();
-        if (GLUT.pointerId === null) GLUT.pointerId = event.pointerId;
+        if (GLUT.pointerId === null) {
+          GLUT.pointerId = event.pointerId;
+          // Its events now come to the canvas wherever the pointer goes, even out of the window.
+          try { canvas.setPointerCapture(event.pointerId); } catch (e) {}
+        }
         GLUT.followButtons(event, GLUT.pointer(event));
       });
-      // The pointer's later events are followed on the window, wherever they land. (No explicit
-      // pointer capture: WebKit then loses a pen's moves and release.)
+      // The pointer's later events are followed on the window, where they arrive however they are
+      // targeted (captured, or not: a browser may drop the capture).
       var follow = function(event) {
         if (GLUT.isOtherPointer(event)) return;
         var at = GLUT.pointer(event);
