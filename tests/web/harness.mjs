@@ -96,7 +96,25 @@ export class Page {
   // Waits until the program has drawn n more frames.
   async frames(n) {
     const start = await this.framesShown();
-    await waitUntil(async () => (await this.framesShown()) >= start + n, `${n} more frames`);
+    await this.whileFramesCome(async shown => shown >= start + n, `${n} more frames`);
+  }
+
+  // Waits until condition(framesShown) holds, however slowly frames come: it fails only when no
+  // frame has been drawn for WAIT_SECONDS.
+  async whileFramesCome(condition, what) {
+    let last = -1, deadline = 0;
+    for (;;) {
+      const shown = await this.framesShown();
+      const result = await condition(shown);
+      if (result) return result;
+      if (shown !== last) {
+        last = shown;
+        deadline = Date.now() + WAIT_SECONDS * 1000;
+      } else if (Date.now() > deadline) {
+        throw new Failure(`waited for ${what}, but no frame came for ${WAIT_SECONDS} s`);
+      }
+      await sleep(50);
+    }
   }
 
   framesShown() { return this.engine.evaluate(() => Module.orlavaneGlut.framesShown); }
@@ -169,8 +187,8 @@ export class Page {
   async runTo(n) {
     check((await this.frame()) < n, `the program is already past frame ${n}`);
     await this.engine.evaluate(f => Lesson.pauseAtFrame(f), n);
-    await waitUntil(async () => (await this.frame()) === n && !(await this.view()).animating,
-                    `the running program to pause itself at frame ${n}`);
+    await this.whileFramesCome(async () => (await this.frame()) === n && !(await this.view()).animating,
+                               `the running program to pause itself at frame ${n}`);
     return this.still();
   }
 
