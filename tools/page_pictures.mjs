@@ -62,8 +62,8 @@ async function main(args) {
     await save(engine, [0, 0, 1280, 720], path.join(docs, 'page-fullscreen.png'));
 
     for (const moment of LECTURE) {
-      await showMoment(engine, url, moment.fragment, {width: 1280, height: 900});
-      await save(engine, [0, 0, 1280, 900], path.join(docs, moment.file));
+      await showMoment(engine, url, moment.fragment, {width: 1280, height: 1080});
+      await save(engine, [0, 0, 1280, 1080], path.join(docs, moment.file));
     }
   } finally {
     await engine.close();
