@@ -115,6 +115,13 @@ export const INPUT_CHECKS = [
       const outside = page.box[0] + page.box[2] + 40;
       await t.engine.pointer('mouse', [{move: [x, y]}, {down: 'left'}, {move: [x + 64, y]}, {move: [outside, y]}, {up: 'left'}]);
       await checkDragEnded(page, 'a release outside the canvas');
+      // Again with the canvas's capture of the pointer dropped mid-drag, as a browser may drop it:
+      // the release then goes to whatever is under the pointer, and must still end the drag.
+      await t.engine.pointer('mouse', [{move: [x, y]}, {down: 'left'}, {move: [x + 64, y]}]);
+      check((await page.view()).dragging, 'the second press did not start a drag');
+      await t.engine.evaluate(() => Module.canvas.releasePointerCapture(Module.orlavaneGlut.pointerId));
+      await t.engine.pointer('mouse', [{move: [outside, y]}, {up: 'left'}]);
+      await checkDragEnded(page, 'a release outside the canvas, with the capture dropped');
     },
   },
   {
