@@ -74,7 +74,7 @@ var Lesson = (function() {
   function parseFragment(hash) {
     var text = hash.charAt(0) == '#' ? hash.slice(1) : hash;
     if (!text) return null;
-    var moment = {frame: 0, clipSpace: false, pitch: 0, yaw: 0}, seen = {}, problems = [];
+    var moment = {frame: 0, clipSpace: false, pitch: 0, yaw: 0}, seen = Object.create(null), problems = [];
     var number = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
     text.split('&').forEach(function(part) {
       var equals = part.indexOf('='), key = equals < 0 ? part : part.slice(0, equals), value;

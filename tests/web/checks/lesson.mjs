@@ -11,7 +11,7 @@ const BAD_FRAGMENTS = [
   ['#frame=-3', 'frame=-3'], ['#frame=abc', 'frame=abc'], ['#frame=1.5', 'frame=1.5'],
   ['#frame=99999999999', 'frame=99999999999'], ['#view=sideways', 'view=sideways'], ['#pitch=north', 'pitch=north'],
   ['#yaw=1e999', 'yaw=1e999'], ['#speed=2', '"speed"'], ['#frame=10&frame=20', 'frame is given twice'],
-  ['#frame=%zz', '"frame=%zz"'],
+  ['#frame=%zz', '"frame=%zz"'], ['#constructor=1', '"constructor" is not part'],
 ];
 
 function spinAngle(engine) { return engine.evaluate(() => Module._orlavaneSpinAngle()); }
