@@ -144,22 +144,28 @@ var ClipperPanel = (function() {
                                             : 'entering: ' + leaving.length;
   }
 
+  var bitsView = new DataView(new ArrayBuffer(4));
+
   function floatBits(value) {
-    var view = new DataView(new ArrayBuffer(4));
-    view.setFloat32(0, value);
-    return ('00000000' + view.getUint32(0).toString(16)).slice(-8);
+    bitsView.setFloat32(0, value);
+    return ('00000000' + bitsView.getUint32(0).toString(16)).slice(-8);
   }
 
+  // The table keeps its rows from frame to frame and rewrites their cells: only a change in the
+  // vertex count adds or removes rows.
   function fillTable(vertices) {
     var body = panel.table.tBodies[0];
-    while (body.rows.length) body.deleteRow(0);
-    vertices.forEach(function(v, i) {
+    while (body.rows.length > vertices.length) body.deleteRow(-1);
+    while (body.rows.length < vertices.length) {
       var row = body.insertRow();
-      row.insertCell().textContent = i;
-      ['x', 'y', 'z', 'w'].forEach(function(c) {
-        var cell = row.insertCell();
-        cell.textContent = v[c].toFixed(5);
-        cell.setAttribute('data-bits', floatBits(v[c]));
+      row.insertCell().textContent = body.rows.length - 1;
+      for (var c = 0; c < 4; ++c) row.insertCell();
+    }
+    vertices.forEach(function(v, i) {
+      var cells = body.rows[i].cells;
+      ['x', 'y', 'z', 'w'].forEach(function(c, k) {
+        cells[k + 1].textContent = v[c].toFixed(5);
+        cells[k + 1].setAttribute('data-bits', floatBits(v[c]));
       });
     });
     panel.empty.hidden = vertices.length > 0;
