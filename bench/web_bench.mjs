@@ -31,7 +31,7 @@ function firstFrame() {
 }
 
 async function frameRatio() {
-  const glut = Module.orlavaneGlut, gl = Module.canvas.getContext('webgl');
+  const glut = orlavaneDebug.glut(), gl = document.getElementById('canvas').getContext('webgl');
   cancelAnimationFrame(glut.frameRequest);  // the batches alone, without the frame loop
   const pixel = new Uint8Array(4);
   const sync = () => gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
@@ -51,7 +51,7 @@ async function frameRatio() {
 }
 
 async function framesPerRefresh() {
-  const glut = Module.orlavaneGlut;
+  const glut = orlavaneDebug.glut();
   let ticks = 0, running = true;
   const tick = () => { if (running) { ++ticks; requestAnimationFrame(tick); } };
   requestAnimationFrame(tick);
@@ -65,7 +65,7 @@ async function panelUpdate() {
   const batch = [];
   for (let b = 0; b < 15; ++b) {
     const start = performance.now();
-    for (let i = 0; i < 100; ++i) { ClipperPanel.state.last = null; ClipperPanel.update(Module); }
+    for (let i = 0; i < 100; ++i) orlavaneDebug.redrawPanel();
     batch.push((performance.now() - start) / 100);
     await new Promise(r => setTimeout(r, 0));
   }
@@ -76,9 +76,9 @@ async function panelUpdate() {
 function firstJump() {
   return new Promise(resolve => {
     const start = performance.now();
-    Lesson.goTo(1000000, () => {
-      const drawn = Module.orlavaneGlut.framesShown;
-      const shown = () => Module.orlavaneGlut.framesShown > drawn ? resolve(performance.now() - start) : requestAnimationFrame(shown);
+    orlavaneDebug.goTo(1000000, () => {
+      const drawn = orlavaneDebug.framesShown();
+      const shown = () => orlavaneDebug.framesShown() > drawn ? resolve(performance.now() - start) : requestAnimationFrame(shown);
       shown();
     });
   });
@@ -91,13 +91,13 @@ function laterJumps() {
   const batches = [];
   for (let b = 0; b < 25; ++b) {
     const start = performance.now();
-    for (let i = 0; i < 20; ++i) Module._orlavaneGoToFrame(target());
+    for (let i = 0; i < 20; ++i) orlavaneDebug.goToFrame(target());
     batches.push((performance.now() - start) / 20);
   }
   let worst = 0;
   for (let i = 0; i < 500; ++i) {
     const start = performance.now();
-    Module._orlavaneGoToFrame(target());
+    orlavaneDebug.goToFrame(target());
     worst = Math.max(worst, performance.now() - start);
   }
   return {median: batches.sort((x, y) => x - y)[batches.length >> 1], worst};

@@ -19,22 +19,24 @@ esac
 tools/install-packages.sh web
 command -v npm >/dev/null 2>&1 || tools/install-packages.sh npm
 
-# The page's test clients, as package-lock.json pins them; fetched again only when it changes.
-lock=tests/web/package-lock.json
-stamp=tests/web/node_modules/.orlavane-lock
-if ! cmp -s "$lock" "$stamp" 2>/dev/null; then
-    echo "Installing the page's test clients from npm (tests/web/package-lock.json)"
+# From npm, as each package-lock.json pins them: what builds and checks the page's script (web/),
+# and the page's test clients (tests/web/); each fetched again only when its lock changes.
+for folder in web tests/web; do
+    lock=$folder/package-lock.json
+    stamp=$folder/node_modules/.orlavane-lock
+    cmp -s "$lock" "$stamp" 2>/dev/null && continue
+    echo "Installing $folder/package-lock.json's packages from npm"
     log=$(mktemp)
-    if ! npm ci --prefix tests/web --no-audit --no-fund >"$log" 2>&1; then
-        echo "error: npm could not install tests/web/package-lock.json's packages:" >&2
+    if ! npm ci --prefix "$folder" --no-audit --no-fund >"$log" 2>&1; then
+        echo "error: npm could not install $lock's packages:" >&2
         tail -n 20 "$log" >&2
-        echo "Try again with: npm ci --prefix tests/web" >&2
+        echo "Try again with: npm ci --prefix $folder" >&2
         rm -f "$log"
         exit 1
     fi
     rm -f "$log"
     cp "$lock" "$stamp"
-fi
+done
 # Emscripten's JavaScript optimiser needs acorn, which Debian keeps among Node's system modules.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 log=$(mktemp)

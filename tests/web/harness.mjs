@@ -54,7 +54,7 @@ export class Page {
                                   size = [256, 256]} = {}) {
     const page = new Page(engine);
     await engine.open(url, {width, height, scale, mobile});
-    await waitUntil(() => engine.evaluate(() => !!(window.Module && Module.orlavaneGlut && Module.orlavaneGlut.framesShown > 0)),
+    await waitUntil(() => engine.evaluate(() => !!(window.orlavaneDebug && orlavaneDebug.framesShown() > 0)),
                     'the program to draw its first frame');
     if (size) await page.resize(size[0], size[1]);
     await page.measure();
@@ -86,7 +86,7 @@ export class Page {
       canvas.style.aspectRatio = 'auto';
     }, width, height);
     await waitUntil(() => this.engine.evaluate((w, h) => {
-      const canvas = Module.canvas, ratio = window.devicePixelRatio;
+      const canvas = document.getElementById('canvas'), ratio = window.devicePixelRatio;
       return canvas.width === Math.round(w * ratio) && canvas.height === Math.round(h * ratio);
     }, width, height), `the window to become ${width} x ${height}`);
     await this.frames(1);
@@ -117,17 +117,11 @@ export class Page {
     }
   }
 
-  framesShown() { return this.engine.evaluate(() => Module.orlavaneGlut.framesShown); }
-  frame() { return this.engine.evaluate(() => Module._orlavaneFrame()); }
+  framesShown() { return this.engine.evaluate(() => orlavaneDebug.framesShown()); }
+  frame() { return this.engine.evaluate(() => orlavaneDebug.frame()); }
   status() { return this.engine.evaluate(() => document.getElementById('status').textContent); }
 
-  view() {
-    return this.engine.evaluate(() => {
-      const at = Module._orlavaneView() >> 2, h = Module.HEAPF32;
-      return {clipSpace: h[at] !== 0, pitch: h[at + 1], yaw: h[at + 2], animating: h[at + 3] !== 0,
-              dragging: h[at + 4] !== 0, pointer: [h[at + 5], h[at + 6]]};
-    });
-  }
+  view() { return this.engine.evaluate(() => orlavaneDebug.view()); }
 
   async shot() { return this.engine.screenshot(await this.measure()); }
 
@@ -178,7 +172,7 @@ export class Page {
   // there.
   async goTo(n) {
     await this.pause();
-    check(await this.engine.evaluate(f => Module._orlavaneGoToFrame(f), n), `frame ${n} could not be gone to`);
+    check(await this.engine.evaluate(f => orlavaneDebug.goToFrame(f), n), `frame ${n} could not be gone to`);
     await this.frames(1);
     return this.still();
   }
@@ -186,7 +180,7 @@ export class Page {
   // The live run, left to reach frame n by itself and paused exactly there.
   async runTo(n) {
     check((await this.frame()) < n, `the program is already past frame ${n}`);
-    await this.engine.evaluate(f => Lesson.pauseAtFrame(f), n);
+    await this.engine.evaluate(f => orlavaneDebug.pauseAt(f), n);
     await this.whileFramesCome(async () => (await this.frame()) === n && !(await this.view()).animating,
                                `the running program to pause itself at frame ${n}`);
     return this.still();

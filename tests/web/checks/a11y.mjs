@@ -59,7 +59,7 @@ export const A11Y_CHECKS = [
     async run(t) {
       const page = await t.open();
       const words = () => t.engine.evaluate(() => {
-        const canvas = Module.canvas;
+        const canvas = document.getElementById('canvas');
         const described = canvas.getAttribute('aria-describedby');
         return {role: canvas.getAttribute('role'), label: canvas.getAttribute('aria-label'),
                 description: described ? document.getElementById(described).textContent : ''};

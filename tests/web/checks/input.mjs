@@ -7,7 +7,7 @@ const FRAME = 40;  // a paused frame for the drags: any frame would do
 function sameAngles(a, b) { return Object.is(a.pitch, b.pitch) && Object.is(a.yaw, b.yaw); }
 
 async function resetAngles(page) {
-  await page.engine.evaluate(() => Module._orlavaneSetViewAngles(0, 0));
+  await page.engine.evaluate(() => orlavaneDebug.setViewAngles(0, 0));
   await page.frames(1);
 }
 
@@ -55,7 +55,7 @@ export const INPUT_CHECKS = [
       check(sameAngles(view, reference.view),
             `a finger turned the camera to pitch ${view.pitch}, yaw ${view.yaw}; the mouse to ${reference.view.pitch}, ${reference.view.yaw}`);
       check(picture.equals(reference.picture), 'the picture after the finger\'s drag differs from the mouse\'s');
-      const actions = await t.engine.evaluate(() => [getComputedStyle(Module.canvas).touchAction, getComputedStyle(document.body).touchAction]);
+      const actions = await t.engine.evaluate(() => [getComputedStyle(document.getElementById('canvas')).touchAction, getComputedStyle(document.body).touchAction]);
       check(actions[0] === 'none', `the canvas lets the browser take a finger's gestures (touch-action: ${actions[0]})`);
       check(actions[1] === 'auto', `the rest of the page does not scroll and zoom as any page (touch-action: ${actions[1]})`);
       // A finger moving up the canvas must not scroll the page; up the text above it, it does.
@@ -119,7 +119,7 @@ export const INPUT_CHECKS = [
       // the release then goes to whatever is under the pointer, and must still end the drag.
       await t.engine.pointer('mouse', [{move: [x, y]}, {down: 'left'}, {move: [x + 64, y]}]);
       check((await page.view()).dragging, 'the second press did not start a drag');
-      await t.engine.evaluate(() => Module.canvas.releasePointerCapture(Module.orlavaneGlut.pointerId));
+      await t.engine.evaluate(() => document.getElementById('canvas').releasePointerCapture(orlavaneDebug.glut().pointerId));
       await t.engine.pointer('mouse', [{move: [outside, y]}, {up: 'left'}]);
       await checkDragEnded(page, 'a release outside the canvas, with the capture dropped');
     },
@@ -147,8 +147,8 @@ export const INPUT_CHECKS = [
       const held = await t.engine.hold(kind, [x, y]);
       await held.move([x, y + 32]);
       check((await page.view()).dragging, 'the press did not start a drag');
-      await t.engine.evaluate(k => Module.canvas.dispatchEvent(new PointerEvent('pointercancel',
-        {pointerId: Module.orlavaneGlut.pointerId, pointerType: k, bubbles: true})), kind);
+      await t.engine.evaluate(k => document.getElementById('canvas').dispatchEvent(new PointerEvent('pointercancel',
+        {pointerId: orlavaneDebug.glut().pointerId, pointerType: k, bubbles: true})), kind);
       await waitUntil(async () => !(await page.view()).dragging, 'the drag to end when the pointer was cancelled');
       await held.release();
       await checkDragEnded(page, 'a cancelled pointer');

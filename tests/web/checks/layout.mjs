@@ -22,7 +22,7 @@ function measureLayout() {
   return {
     viewport: [innerWidth, innerHeight], scrollWidth: document.documentElement.scrollWidth,
     canvas: rect('#canvas'), diagrams: rect('#panel .diagrams'), table: rect('#clipped'),
-    buffer: [Module.canvas.width, Module.canvas.height], ratio: devicePixelRatio,
+    buffer: [document.getElementById('canvas').width, document.getElementById('canvas').height], ratio: devicePixelRatio,
   };
 }
 
@@ -69,7 +69,7 @@ export const LAYOUT_CHECKS = [
         await t.engine.open(server.url('phone.html'), {width: 500, height: 800});
         const inFrame = body => t.engine.evaluate(`(() => { const w = document.querySelector('iframe').contentWindow;
           return w.eval(${JSON.stringify(`(${body})()`)}); })()`);
-        await waitUntil(() => inFrame(() => !!(window.Module && Module.orlavaneGlut && Module.orlavaneGlut.framesShown > 0)),
+        await waitUntil(() => inFrame(() => !!(window.orlavaneDebug && orlavaneDebug.framesShown() > 0)),
                         'the page in the frame to draw');
         checkPhoneLayout(await inFrame(measureLayout));
       } finally {
@@ -93,10 +93,10 @@ export const LAYOUT_CHECKS = [
     async run(t) {
       const page = await t.open();
       const square = frustumBox(await page.goTo(FRAME));
-      const reshapes = await t.engine.evaluate(() => Module.orlavaneGlut.reshapes);
+      const reshapes = await t.engine.evaluate(() => orlavaneDebug.glut().reshapes);
       await page.resize(400, 256);
       const wide = frustumBox(await page.still());
-      check(await t.engine.evaluate(() => Module.orlavaneGlut.reshapes) > reshapes, 'the resize did not reach reshape');
+      check(await t.engine.evaluate(() => orlavaneDebug.glut().reshapes) > reshapes, 'the resize did not reach reshape');
       const centre = (wide.left + wide.right) / 2, middle = (wide.top + wide.bottom) / 2;
       check(Math.abs(centre - 199.5) <= 1 && Math.abs(middle - 127.5) <= 1,
             `the frustum is centred at ${centre}, ${middle} in a 400 x 256 window, not at its middle`);
@@ -109,7 +109,7 @@ export const LAYOUT_CHECKS = [
     async run(t) {
       if (!t.engine.can.scale) throw new Skip('its driver cannot set a device pixel ratio');
       const page = await Page.open(t.engine, t.url, {scale: 2});
-      const buffer = await t.engine.evaluate(() => [Module.canvas.width, Module.canvas.height, devicePixelRatio]);
+      const buffer = await t.engine.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height, devicePixelRatio]);
       check(buffer[0] === 512 && buffer[1] === 512, `a 256 px canvas at a ratio of ${buffer[2]} draws ${buffer[0]} x ${buffer[1]} pixels`);
       const picture = await page.goTo(FRAME);
       check(picture.width === 512, `the screenshot is ${picture.width} px wide, not the screen's 512 pixels`);
@@ -124,14 +124,14 @@ export const LAYOUT_CHECKS = [
     async run(t) {
       const page = await Page.open(t.engine, t.url, {width: 1000, height: 700, size: null});
       await page.goTo(FRAME);
-      const before = await t.engine.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+      const before = await t.engine.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
       await page.click('#fullscreen-button');
       await waitUntil(() => t.engine.evaluate(() => document.fullscreenElement && document.fullscreenElement.id === 'stage'),
                       'the page to go full screen');
       const full = await waitUntil(async () => {
         const s = await t.engine.evaluate(() => {
-          const r = Module.canvas.getBoundingClientRect();
-          return {buffer: [Module.canvas.width, Module.canvas.height], css: [r.width, r.height], screen: [innerWidth, innerHeight],
+          const r = document.getElementById('canvas').getBoundingClientRect();
+          return {buffer: [document.getElementById('canvas').width, document.getElementById('canvas').height], css: [r.width, r.height], screen: [innerWidth, innerHeight],
                   ratio: devicePixelRatio, label: document.getElementById('fullscreen-button').textContent};
         });
         return s.buffer[0] === Math.round(s.css[0] * s.ratio) && s.buffer[1] === Math.round(s.css[1] * s.ratio) &&
@@ -149,7 +149,7 @@ export const LAYOUT_CHECKS = [
       check(!(await page.status()).includes('ended'), 'Esc in full screen ended the program');
       if (await t.engine.evaluate(() => !!document.fullscreenElement)) await page.click('#fullscreen-button');
       await waitUntil(() => t.engine.evaluate(() => !document.fullscreenElement), 'the page to leave full screen');
-      await waitUntil(() => t.engine.evaluate(b => Module.canvas.width === b[0] && Module.canvas.height === b[1], before),
+      await waitUntil(() => t.engine.evaluate(b => document.getElementById('canvas').width === b[0] && document.getElementById('canvas').height === b[1], before),
                       'the canvas to return to its size on the page');
     },
   },

@@ -7,14 +7,11 @@ import {Page, check, waitUntil} from '../harness.mjs';
 // the first with a corner behind it, and so is frame 30.
 const ALL_IN_FRONT = 5, FIRST_BEHIND = 19, BEHIND = 30;
 
-const BAD_FRAGMENTS = [
-  ['#frame=-3', 'frame=-3'], ['#frame=abc', 'frame=abc'], ['#frame=1.5', 'frame=1.5'],
-  ['#frame=99999999999', 'frame=99999999999'], ['#view=sideways', 'view=sideways'], ['#pitch=north', 'pitch=north'],
-  ['#yaw=1e999', 'yaw=1e999'], ['#speed=2', '"speed"'], ['#frame=10&frame=20', 'frame is given twice'],
-  ['#frame=%zz', '"frame=%zz"'], ['#constructor=1', '"constructor" is not part'],
-];
+// One link with two parts that are not understood: the note's wiring (the table of bad links is
+// read without a browser, in tests/web/unit/links.test.mjs).
+const BAD_FRAGMENTS = [['#frame=-3&speed=2', 'frame=-3 is not a frame from 0 to 16777216; "speed" is not part of a moment']];
 
-function spinAngle(engine) { return engine.evaluate(() => Module._orlavaneSpinAngle()); }
+function spinAngle(engine) { return engine.evaluate(() => orlavaneDebug.spinAngle()); }
 
 function shownFrame(engine) {
   return engine.evaluate(() => Number(document.getElementById('frame-number').textContent));
@@ -22,7 +19,7 @@ function shownFrame(engine) {
 
 function divideFirst(engine) {
   return engine.evaluate(() => ({
-    result: Lesson.state.divideFirst,
+    result: orlavaneDebug.divideFirst(),
     cases: [...document.querySelectorAll('#divide-first-sentence [data-case]')].map(s => s.getAttribute('data-case')),
     text: document.getElementById('divide-first-sentence').textContent,
   }));

@@ -37,13 +37,8 @@ function tablePolygon(engine) {
 
 // What clipPolygon returns for this frame's clip-space vertices, as float bits.
 function clipPolygonOfFrame(engine) {
-  return engine.evaluate(() => {
-    const at = Module._orlavaneClipFrame() >> 2, h = Module.HEAPF32;
-    const bits = new Uint32Array(h.buffer, 4 * (at + 1), 4 * h[at]);
-    const rows = [];
-    for (let i = 0; i < h[at]; ++i) rows.push(Array.from(bits.subarray(4 * i, 4 * i + 4)));
-    return rows;
-  });
+  return engine.evaluate(() => orlavaneDebug.clippedFrame().map(v =>
+    Array.from(new Uint32Array(new Float32Array([v.x, v.y, v.z, v.w]).buffer))));
 }
 
 const fromBits = bits => new Float32Array(new Uint32Array([bits]).buffer)[0];
@@ -51,10 +46,7 @@ const fromBits = bits => new Float32Array(new Uint32Array([bits]).buffer)[0];
 // The trace the panel drew (its stages, each vertex with its crossing mark), and each diagram's
 // mapping from (a, w) to its pixels.
 function drawnTrace(engine) {
-  return engine.evaluate(() => ({
-    stages: ClipperPanel.state.last,
-    views: ClipperPanel.state.figures.map(f => f.view),
-  }));
+  return engine.evaluate(() => orlavaneDebug.drawnTrace());
 }
 
 // Where a point (a, w) of diagram s lands in a screenshot of the diagrams.
@@ -205,7 +197,7 @@ export const PANEL_CHECKS = [
     async run(t) {
       const page = await t.open();
       await page.key('space');
-      await t.engine.evaluate(() => Module._orlavanePlaceSquare(0, 3, -0.5));
+      await t.engine.evaluate(() => orlavaneDebug.placeSquare(0, 3, -0.5));
       await waitUntil(async () => (await tablePolygon(t.engine)).length === 0, 'the final polygon to empty');
       const counts = (await captions(t.engine)).slice(1).map(c => Number(c.split('\u2192').pop()));
       check(counts.includes(0), `no pass ends with 0 vertices: ${counts}`);

@@ -153,7 +153,7 @@ export const PROGRAM_CHECKS = [
     async run(t) {
       const page = await t.open();
       await page.frames(5);
-      const heap = await t.engine.evaluate(() => Module._orlavaneHeapInUse());
+      const heap = await t.engine.evaluate(() => orlavaneDebug.heapInUse());
       await storm(page);
       await page.frames(10);
       check(!(await page.status()).includes('ended'), 'the storm ended the program');
@@ -162,7 +162,7 @@ export const PROGRAM_CHECKS = [
       if (!v.animating) await page.key('backslash');
       if (v.clipSpace) await page.key('space');
       await page.frames(100);
-      const now = await t.engine.evaluate(() => Module._orlavaneHeapInUse());
+      const now = await t.engine.evaluate(() => orlavaneDebug.heapInUse());
       check(now === heap, `the heap in use went from ${heap} to ${now} bytes`);
       await noProblems(page);
     },

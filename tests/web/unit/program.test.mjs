@@ -1,0 +1,115 @@
+// The page's one reader of the program's memory (web/page/js/program.js) against the page's own
+// C++ built for Node.js (build-web's page_program.js, named by ORLAVANE_PAGE_PROGRAM): the two
+// agree on every block's layout, and each field is read as what it is.
+
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import {createRequire} from 'node:module';
+import path from 'node:path';
+import {before, describe, it} from 'node:test';
+import {fileURLToPath} from 'node:url';
+
+import {LAYOUT, Program, layoutDifferences} from '../../../web/page/js/program.js';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const built = path.resolve(process.env.ORLAVANE_PAGE_PROGRAM || path.join(here, '../../../build-web/web/page_program.js'));
+
+/** @param {number} value @returns {number} its float bits */
+const bitsOf = value => new Uint32Array(new Float32Array([value]).buffer)[0];
+
+describe('the layout check', () => {
+  it('finds nothing to say when both sides agree', () => {
+    assert.deepEqual(layoutDifferences(JSON.parse(JSON.stringify(LAYOUT))), []);
+  });
+
+  it('names a block whose stride, room or fields differ, a block missing and one too many', () => {
+    const changed = JSON.parse(JSON.stringify(LAYOUT));
+    changed.trace.stride = 6;
+    changed.clipped.room = 32;
+    changed.view.fields = [...LAYOUT.view.fields].reverse();
+    delete changed.divideFirst;
+    changed.extra = {stride: 1};
+    const said = layoutDifferences(changed).join('\n');
+    for (const words of ['trace.stride is 6 in the program and 5 here', 'clipped.room is 32', 'view.fields', 'no divideFirst block',
+                         'extra block that the page does not read'])
+      assert.ok(said.includes(words), `not said: ${words}\n${said}`);
+    assert.notDeepEqual(layoutDifferences(null), []);
+  });
+});
+
+describe('the program\'s blocks, read', {skip: !fs.existsSync(built) && `${built} is not built (tools/web.sh builds it)`}, () => {
+  /** @type {Program} */
+  let program;
+  before(async () => {
+    const createPageProgram = createRequire(import.meta.url)(built);
+    program = new Program(await createPageProgram());
+  });
+
+  it('the program reports the layout this page reads', () => {
+    assert.deepEqual(program.checkLayout(), []);
+  });
+
+  it('reads the view as the program holds it, each field as what it is', () => {
+    program.setViewAngles(-12.5, 1e-45);
+    const view = program.view();
+    assert.equal(view.pitch, -12.5);
+    assert.equal(view.yaw, Math.fround(1e-45));
+    assert.equal(view.clipSpace, false);
+    assert.equal(view.animating, true);
+    assert.equal(view.dragging, false);
+    assert.deepEqual(view.pointer, [0, 0]);
+    for (const flag of ['clipSpace', 'animating', 'dragging']) assert.equal(typeof view[flag], 'boolean', flag);
+    program.setViewAngles(0, 0);
+  });
+
+  it('counts a change of the square, and only a change', () => {
+    assert.ok(program.goToFrame(5));
+    const first = program.view().sceneRevision;
+    assert.equal(program.view().sceneRevision, first);
+    assert.ok(program.goToFrame(6));
+    assert.notEqual(program.view().sceneRevision, first);
+  });
+
+  it('reads the trace of a frame cut by every plane: its last stage is clipPolygon\'s result, bit for bit', () => {
+    assert.ok(program.goToFrame(30));
+    const stages = program.trace(), clipped = program.clippedFrame();
+    assert.equal(stages.length, LAYOUT.trace.stages);
+    assert.equal(stages[0].length, 4);
+    assert.ok(stages[0].every(v => !v.crossing));
+    const last = stages[stages.length - 1];
+    assert.equal(last.length, clipped.length);
+    last.forEach((v, i) => {
+      for (const c of ['x', 'y', 'z', 'w']) assert.equal(bitsOf(v[c]), bitsOf(clipped[i][c]), `vertex ${i}, ${c}`);
+      assert.equal(typeof v.crossing, 'boolean');
+    });
+    // The left pass's crossing points lie on x = -w.
+    const left = stages[1].filter(v => v.crossing);
+    assert.ok(left.length > 0);
+    for (const v of left) assert.ok(Math.abs(v.x + v.w) <= 1e-6 * Math.abs(v.w), `(${v.x}, ${v.w}) is off x = -w`);
+  });
+
+  it('reads both answers of frame 19, where a corner is behind the eye', () => {
+    assert.ok(program.goToFrame(19));
+    const result = program.divideFirst();
+    assert.equal(result.right.length, 6);
+    assert.equal(result.first.length, 3);
+    assert.equal(result.differs, true);
+    assert.equal(result.noPoint, 0);
+    assert.equal([1, 2, 4, 8].filter(bit => result.behind & bit).length, 1);
+    assert.ok(Math.abs(Math.min(...result.first.map(p => p[0])) - 0.359) < 1e-3);
+    assert.ok(result.right.every(p => p.length === 3 && p.every(Number.isFinite)));
+  });
+
+  it('goes to frames and finds the next where dividing first is wrong', () => {
+    assert.ok(program.goToFrame(2));
+    assert.equal(program.frame(), 2);
+    assert.equal(program.goToFrame(-1), false);
+    assert.equal(program.goToFrame(1.5), false);
+    assert.equal(program.goToFrame(program.lastFrame() + 1), false);
+    assert.equal(program.frame(), 2);
+    assert.equal(program.nextDifference(1000), 19);
+    const second = program.nextDifference(1000);
+    assert.ok(second > 19, `a second search stayed at ${second}`);
+    assert.equal(program.frame(), second);
+  });
+});

@@ -1,0 +1,115 @@
+// The page's address and the moment on the screen: while paused the address names the moment
+// (links.js writes it), "Copy link" copies it, and a link opened, or a fragment typed into the
+// address of the open page, shows its moment, paused, or says in one line what it did not use.
+//
+// Conventions
+//   - The address is written only when the moment changes: rewriting it on every frame would
+//     cancel a pending click on a '#' link. While the program runs it has no fragment, and during
+//     a long jump it is left alone (its frames are on the way).
+//   - A moment is shown with the program's own keys for the pause and the view, the frame by
+//     replay, and the camera's angles as the link writes them.
+
+import {KEY_SPACE} from './keys.js';
+import {momentText, parseFragment} from './links.js';
+
+/** @typedef {import('./links.js').Moment} Moment */
+/** @typedef {import('./program.js').Program} Program */
+/** @typedef {import('./state.js').PageState} PageState */
+/** @typedef {import('./state.js').Store<PageState>} PageStore */
+/** @typedef {import('./status.js').StatusLine} StatusLine */
+/** @typedef {import('./time.js').TimeControls} TimeControls */
+
+export class MomentAddress {
+  /**
+   * @param {{copy: HTMLButtonElement, note: HTMLElement}} elements
+   * @param {Program} program
+   * @param {PageStore} store
+   * @param {StatusLine} status
+   * @param {TimeControls} time
+   */
+  constructor(elements, program, store, status, time) {
+    this.elements = elements;
+    this.program = program;
+    this.store = store;
+    this.status = status;
+    this.time = time;
+    /** @type {Moment | null} a moment to show once the program's frame loop runs */
+    this.pending = null;
+    this.onCopy = () => this.copyLink();
+    this.onHashChange = () => this.take(location.hash);
+    elements.copy.addEventListener('click', this.onCopy);
+    window.addEventListener('hashchange', this.onHashChange);
+    this.stopWatching = [
+      store.watch(['started'], state => { if (state.started) this.take(location.hash); }),
+      store.watch(['frame', 'clipSpace', 'pitch', 'yaw', 'paused', 'jumping'], state => this.follow(state)),
+      store.watch(['ended'], state => { if (state.ended) elements.copy.disabled = true; }),
+    ];
+  }
+
+  /** @param {PageState} state @returns {Moment} */
+  static momentOf(state) {
+    return {frame: state.frame, clipSpace: state.clipSpace, pitch: state.pitch, yaw: state.yaw};
+  }
+
+  /** @param {Moment} moment */
+  static linkTo(moment) { return location.href.split('#')[0] + '#' + momentText(moment); }
+
+  /** @param {PageState} state */
+  follow(state) {
+    if (!state.started || state.jumping || !history.replaceState) return;
+    const wanted = state.paused ? '#' + momentText(MomentAddress.momentOf(state)) : '';
+    if (location.hash === wanted) return;
+    try {
+      history.replaceState(history.state, '', location.href.split('#')[0] + wanted);
+    } catch (e) {
+      // An address that cannot change (a sandboxed frame): the Copy link button still gives the link.
+    }
+  }
+
+  copyLink() {
+    const view = this.program.view();
+    const link = MomentAddress.linkTo({frame: this.program.frame(), clipSpace: view.clipSpace, pitch: view.pitch, yaw: view.yaw});
+    const done = () => this.status.say(`Copied the link to this moment: ${link}`);
+    const shown = () => this.status.say(`The link to this moment (copy it from here): ${link}`);
+    if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(link).then(done, shown);
+    else shown();
+  }
+
+  /** A link opened, or a fragment typed into the address of the open page. @param {string} hash */
+  take(hash) {
+    const reading = parseFragment(hash, this.store.state.lastFrame), note = this.elements.note;
+    if (!reading) return;
+    if (reading.problems) {
+      note.hidden = false;
+      note.textContent = `The link\u2019s moment was not used: ${reading.problems.join('; ')}.`;
+      return;
+    }
+    note.hidden = true;
+    if (this.program.running()) this.show(reading.moment);
+    else this.pending = reading.moment;
+  }
+
+  /** As a frame starts: a link's moment that came before the frame loop ran. */
+  frameStarting() {
+    if (!this.pending || !this.program.running()) return;
+    const moment = this.pending;
+    this.pending = null;
+    this.show(moment);
+  }
+
+  /** Shows a moment, paused. @param {Moment} moment */
+  show(moment) {
+    this.time.ensurePaused();
+    this.time.goTo(moment.frame, () => {
+      if (this.program.view().clipSpace !== moment.clipSpace) this.program.pressKey(KEY_SPACE);
+      this.program.setViewAngles(moment.pitch, moment.yaw);
+      this.status.say(`Showing frame ${moment.frame} of the link, paused: press backslash to go on from there.`);
+    });
+  }
+
+  dispose() {
+    this.stopWatching.forEach(stop => stop());
+    this.elements.copy.removeEventListener('click', this.onCopy);
+    window.removeEventListener('hashchange', this.onHashChange);
+  }
+}

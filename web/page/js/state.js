@@ -1,0 +1,87 @@
+// The page's one state record and its one update path. Everything the page shows follows from the
+// record: the program's side of it is read after each frame the program draws, the learner's side
+// is set by the page's controls, and each figure redraws itself from the record when a field it
+// shows has changed.
+//
+// Conventions
+//   - Fields are changed only through Store.set, which tells each watcher, once, which of the
+//     fields it watches changed; a field set to its own value is no change.
+//   - Watchers run in the order they were added.
+
+/**
+ * @typedef {object} PageState
+ * @property {boolean} started  the program's runtime is up and its frame loop entered
+ * @property {boolean} ended  the program has ended (Esc, Quit, or no WebGL)
+ * @property {number} lastFrame  the largest frame that can be gone to
+ * @property {number} frame  the frame on the canvas: animation steps since the start
+ * @property {number} sceneRevision  changes whenever the square's world vertices do
+ * @property {boolean} clipSpace  the program shows the clip-space view
+ * @property {number} pitch  the camera's turn, degrees
+ * @property {number} yaw
+ * @property {boolean} paused  the program's motion is paused
+ * @property {boolean} jumping  a long jump to a frame is under way
+ * @property {boolean} panelShown  the clipper's passes are shown
+ */
+
+/** @returns {PageState} the record before the program has started */
+export function initialState() {
+  return {
+    started: false, ended: false, lastFrame: 0, frame: 0, sceneRevision: -1, clipSpace: false, pitch: 0, yaw: 0,
+    paused: false, jumping: false, panelShown: true,
+  };
+}
+
+/**
+ * @template {object} S
+ * @typedef {(state: S, changed: Set<keyof S>) => void} Watcher
+ */
+
+/** @template {object} S */
+export class Store {
+  /** @param {S} state */
+  constructor(state) {
+    this.state = state;
+    /** @type {{keys: Set<keyof S> | null, watcher: Watcher<S>}[]} */
+    this.watchers = [];
+  }
+
+  /**
+   * Changes the fields given and tells the watchers of those that changed.
+   * @param {Partial<S>} patch
+   */
+  set(patch) {
+    /** @type {Set<keyof S>} */
+    const changed = new Set();
+    for (const key of /** @type {(keyof S)[]} */ (Object.keys(patch))) {
+      const value = /** @type {S[keyof S]} */ (patch[key]);
+      if (Object.is(this.state[key], value)) continue;
+      this.state[key] = value;
+      changed.add(key);
+    }
+    if (!changed.size) return;
+    for (const {keys, watcher} of this.watchers.slice()) {
+      if (!keys) {
+        watcher(this.state, changed);
+        continue;
+      }
+      /** @type {Set<keyof S>} */
+      const seen = new Set();
+      changed.forEach(key => { if (keys.has(key)) seen.add(key); });
+      if (seen.size) watcher(this.state, seen);
+    }
+  }
+
+  /**
+   * Calls watcher with the state now, and again whenever one of `keys` changes (any field, when
+   * keys is null). Returns a function that stops it.
+   * @param {(keyof S)[] | null} keys
+   * @param {Watcher<S>} watcher
+   * @returns {() => void}
+   */
+  watch(keys, watcher) {
+    const entry = {keys: keys ? new Set(keys) : null, watcher};
+    this.watchers.push(entry);
+    watcher(this.state, new Set(keys || /** @type {(keyof S)[]} */ (Object.keys(this.state))));
+    return () => { this.watchers = this.watchers.filter(e => e !== entry); };
+  }
+}
