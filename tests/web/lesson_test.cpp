@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -112,6 +114,53 @@ TEST_F(TimelineTest, DrawnFramesCountOnlyWhenTheyStepAndKeepSnapshotsOnTheWay)
     const Moment live = momentOfScene();
     const Moment ran = runFromStart(2050);
     EXPECT_TRUE(sameBits(&live, &ran, sizeof ran));
+}
+
+TEST_F(TimelineTest, EveryWayToAFrameIsBitForBitTheLiveRunsFrame)
+{
+    // The frames gone to below, as the running program had them.
+    const long long wanted[] = {100, 2047, 2048, 2049, 4000, 4099, 4100, 4101, 6144, 6200, 9000};
+    std::vector<Moment> ran;
+    for (long long n : wanted) ran.push_back(runFromStart(n));
+    scene = SCENE_INITIAL;
+    startTimeline(timeline.get(), &scene);
+
+    // The program runs by itself to frame 4100, keeping snapshots at 2048 and 4096 as it goes,
+    // and is paused there.
+    for (int i = 0; i < 4100; ++i) {
+        frameStarting(timeline.get());
+        animateScene(scene.animating);
+        frameDrawn(timeline.get());
+    }
+    scene.animating = 0;
+    ASSERT_EQ(farthestKept(timeline.get()), 4096);
+
+    // Each way of reaching a frame, in this order: from the start's snapshot; onto and from the
+    // snapshots the run kept; from the scene itself (the frame before); a jump past the farthest
+    // snapshot, which keeps 6144 and 8192 on its way; and from a snapshot kept on that jump.
+    const struct {
+        long long frame;
+        const char* way;
+    } ways[] = {{100, "from the start"},
+                {2048, "onto a snapshot kept while running"},
+                {2049, "from a snapshot kept while running"},
+                {2047, "from the start, below the first kept snapshot"},
+                {4000, "from a snapshot kept while running"},
+                {4099, "from the last snapshot kept while running"},
+                {4100, "from the scene itself"},
+                {4101, "from the scene itself, one on"},
+                {9000, "a jump past the snapshots kept"},
+                {6200, "from a snapshot kept on the jump"},
+                {6144, "onto a snapshot kept on the jump"}};
+    for (const auto& w : ways) {
+        ASSERT_TRUE(goToFrame(timeline.get(), w.frame));
+        EXPECT_EQ(timeline->frame, w.frame);
+        const Moment reached = momentOfScene();
+        const size_t k = std::find(std::begin(wanted), std::end(wanted), w.frame) - std::begin(wanted);
+        ASSERT_LT(k, ran.size());
+        EXPECT_TRUE(sameBits(&reached, &ran[k], sizeof reached)) << "frame " << w.frame << ", " << w.way;
+    }
+    EXPECT_EQ(farthestKept(timeline.get()), 8192);
 }
 
 TEST_F(TimelineTest, ASquarePlacedOffTheMotionIsBroughtBackByGoing)

@@ -35,6 +35,7 @@ const CASES = [
   {frame: 60, view: 'turned', size: [256, 256]},
   {frame: 100, view: 'world', size: [400, 256]},
   {frame: 100, view: 'clip-space', size: [400, 256]},
+  {frame: 100, view: 'turned', size: [400, 256]},
 ];
 
 async function webFrame(engine, url, {frame, view, size}) {

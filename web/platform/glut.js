@@ -95,20 +95,23 @@ var LibraryOrlavaneGlut = {
 
     frame: function() {
       GLUT.frameRequest = 0;
+      GLUT.drawFrame();
+      if (!GLUT.ended) GLUT.frameRequest = requestAnimationFrame(GLUT.frame);
+    },
+
+    // One turn of the frame loop: the idle callback and, if it asked for one, a frame.
+    drawFrame: function() {
       if (GLUT.ended) return;
       GLUT.applySize();
       GLUT.call('idle');
-      if (GLUT.redisplay && !GLUT.ended) {
-        GLUT.redisplay = false;
-        if (Module['onFrameStart']) Module['onFrameStart']();
-        GLUT.call('display');
-        if (!GLUT.ended) {
-          if (!GLUT.framesShown) performance.mark('orlavane-first-frame');
-          GLUT.framesShown++;
-          if (Module['onFrameDrawn']) Module['onFrameDrawn']();
-        }
-      }
-      if (!GLUT.ended) GLUT.frameRequest = requestAnimationFrame(GLUT.frame);
+      if (!GLUT.redisplay || GLUT.ended) return;
+      GLUT.redisplay = false;
+      if (Module['onFrameStart']) Module['onFrameStart']();
+      GLUT.call('display');
+      if (GLUT.ended) return;
+      if (!GLUT.framesShown) performance.mark('orlavane-first-frame');
+      GLUT.framesShown++;
+      if (Module['onFrameDrawn']) Module['onFrameDrawn']();
     },
 
     // The window's size in pixels: the canvas's CSS size times the device pixel ratio, at least

@@ -187,6 +187,11 @@ export const INPUT_CHECKS = [
             `the buttons are named ${JSON.stringify(names)}`);
       const pressed = () => t.engine.evaluate(() => document.getElementById('pause-button').getAttribute('aria-pressed'));
       check(await pressed() === 'false', 'the pause button says it is pressed while the program runs');
+      // It follows the program's state however that changes: the key too.
+      await page.key('backslash');
+      await waitUntil(async () => await pressed() === 'true', 'the pause button to show that backslash paused the program');
+      await page.key('backslash');
+      await waitUntil(async () => await pressed() === 'false', 'the pause button to show that backslash resumed the program');
 
       await page.click('#pause-button');
       await waitUntil(async () => !(await page.view()).animating, 'the pause button to pause the program');

@@ -89,7 +89,7 @@ export const LAYOUT_CHECKS = [
     },
   },
   {
-    name: 'a window resized to 400 x 256 reaches the program through reshape: the picture keeps its proportions, centred',
+    name: 'a window resized to 400 x 256 reaches the program through reshape: the picture keeps its proportions, centred; a drag turns 180 degrees per width and per height',
     async run(t) {
       const page = await t.open();
       const square = frustumBox(await page.goTo(FRAME));
@@ -102,6 +102,15 @@ export const LAYOUT_CHECKS = [
             `the frustum is centred at ${centre}, ${middle} in a 400 x 256 window, not at its middle`);
       check(Math.abs(wide.width - square.width) <= 1 && Math.abs(wide.height - square.height) <= 1,
             `the frustum is ${wide.width} x ${wide.height} px at 400 x 256 and ${square.width} x ${square.height} at 256 x 256`);
+      // A quarter of the height down turns the pitch 45 degrees; half the width, the yaw 90.
+      await page.drag('mouse', 'left', 0, 64);
+      await page.frames(1);
+      let view = await page.view();
+      check(view.pitch === 45 && view.yaw === 0, `a quarter-height drag in a 400 x 256 window turned the camera to ${view.pitch}, ${view.yaw}, not 45, 0`);
+      await page.drag('mouse', 'left', -200, 0, 5);
+      await page.frames(1);
+      view = await page.view();
+      check(view.pitch === 45 && view.yaw === -90, `a half-width drag in a 400 x 256 window turned the camera to ${view.pitch}, ${view.yaw}, not 45, -90`);
     },
   },
   {

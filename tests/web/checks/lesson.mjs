@@ -17,6 +17,16 @@ function shownFrame(engine) {
   return engine.evaluate(() => Number(document.getElementById('frame-number').textContent));
 }
 
+function pausePressed(engine) {
+  return engine.evaluate(() => document.getElementById('pause-button').getAttribute('aria-pressed'));
+}
+
+// The frame's clip-space square as float bits: a fingerprint of the scene's world vertices.
+function fingerprint(engine) {
+  return engine.evaluate(() => orlavaneDebug.trace()[0].map(v =>
+    Array.from(new Uint32Array(new Float32Array([v.x, v.y, v.z, v.w]).buffer))).flat().join(','));
+}
+
 function divideFirst(engine) {
   return engine.evaluate(() => ({
     result: orlavaneDebug.divideFirst(),
@@ -88,7 +98,8 @@ export const LESSON_CHECKS = [
       const page = await t.open();
       await page.runTo(120);
       await page.key('space');
-      await page.drag('mouse', 'left', 40, 32);
+      // Up and to the left: both angles negative, as a link must carry them.
+      await page.drag('mouse', 'left', -40, -32);
       await page.frames(1);
       const live = await page.still();
       const view = await page.view();
@@ -104,9 +115,11 @@ export const LESSON_CHECKS = [
       const seen = await linked.still();
       const linkedView = await linked.view();
       check(linkedView.clipSpace && !linkedView.animating, 'the link did not show the clip-space view, paused');
+      check(view.pitch < 0 && view.yaw < 0, `the drag turned the camera to ${view.pitch}, ${view.yaw}, not to negative angles`);
       check(Object.is(linkedView.pitch, view.pitch) && Object.is(linkedView.yaw, view.yaw),
             `the link turned the camera to ${linkedView.pitch}, ${linkedView.yaw}; the drag to ${view.pitch}, ${view.yaw}`);
       check(seen.equals(live), 'the link draws another picture than the live run at the same moment');
+      check(await pausePressed(t.engine) === 'true', 'after a link paused the program, the pause button says it is not pressed');
       await linked.key('backslash');
       await waitUntil(() => t.engine.evaluate(() => location.hash === ''), 'the address to drop the moment while running');
     },
@@ -139,6 +152,56 @@ export const LESSON_CHECKS = [
     },
   },
   {
+    name: 'a moment typed into the address of the open page: from one moment to another, in either view, the link\'s view is shown',
+    async run(t) {
+      const page = await t.open();
+      // [fragment, the view the program must show]: a link's view is taken whatever the view was.
+      const MOMENTS = [['frame=40&view=clip&pitch=0&yaw=0', true], ['frame=41&view=clip&pitch=10&yaw=-20', true],
+                       ['frame=42&view=world&pitch=0&yaw=0', false], ['frame=43&view=world&pitch=-5&yaw=5', false],
+                       ['frame=44&view=clip&pitch=0&yaw=0', true]];
+      for (const [fragment, clipSpace] of MOMENTS) {
+        const frame = Number(/frame=(\d+)/.exec(fragment)[1]);
+        await t.engine.evaluate(f => { location.hash = f; }, fragment);
+        await page.whileFramesCome(async () => await page.frame() === frame && !(await page.view()).animating,
+                                   `the open page to go to the moment ${fragment}`);
+        await page.frames(1);
+        const view = await page.view();
+        check(view.clipSpace === clipSpace, `the open page shows the ${view.clipSpace ? 'clip-space' : 'world'} view for #${fragment}`);
+        const [pitch, yaw] = fragment.split('&').slice(2).map(p => Number(p.split('=')[1]));
+        check(view.pitch === pitch && view.yaw === yaw, `#${fragment} turned the camera to ${view.pitch}, ${view.yaw}`);
+      }
+    },
+  },
+  {
+    name: 'after a long run by itself past the first snapshot, going to frames at and past it is bit for bit the live run',
+    async run(t) {
+      const page = await t.open();
+      // The frame loop turned at once, as the display would turn it, to just short of frame 2,048,
+      // where the first snapshot of a run is kept; then frame by frame, noting each; then paused
+      // with the page's button: all in one go, so that no frame of the display's comes between.
+      const live = new Map(Object.entries(await t.engine.evaluate(() => {
+        const bits = () => orlavaneDebug.trace()[0].map(v =>
+          Array.from(new Uint32Array(new Float32Array([v.x, v.y, v.z, v.w]).buffer))).flat().join(',');
+        orlavaneDebug.runFrames(2046 - orlavaneDebug.frame());
+        const seen = {};
+        for (let i = 0; i < 100 && orlavaneDebug.frame() < 2051; ++i) {
+          orlavaneDebug.runFrames(1);
+          seen[orlavaneDebug.frame()] = bits();
+        }
+        document.getElementById('pause-button').click();
+        return seen;
+      })).map(([frame, bits]) => [Number(frame), bits]));
+      await page.pause();
+      check(await page.frame() === 2051, `the run ended at frame ${await page.frame()}, not 2051`);
+      const picture = await page.still();
+      for (const n of [2048, 2049, 2047, 2050, 2051]) {
+        await page.goTo(n);
+        check(await fingerprint(t.engine) === live.get(n), `frame ${n}, gone to after the run, is not the run's frame ${n}`);
+      }
+      check((await page.still()).equals(picture), 'frame 2051 gone to does not draw the run\'s picture');
+    },
+  },
+  {
     name: 'dividing first: the same polygon while every w > 0; a corner behind the eye sends it elsewhere, and the page says so',
     async run(t) {
       const page = await t.open();
@@ -168,6 +231,13 @@ export const LESSON_CHECKS = [
       await page.click('#next-difference');
       await waitUntil(async () => await page.frame() === FIRST_BEHIND,
                       `the button to go to frame ${FIRST_BEHIND}, the next where dividing first draws another polygon`);
+      // Pressed again, from a frame where dividing first is wrong, it moves on.
+      await page.frames(1);
+      await page.click('#next-difference');
+      await waitUntil(async () => await page.frame() > FIRST_BEHIND, `a second press to move on from frame ${FIRST_BEHIND}`);
+      const second = await page.frame();
+      await page.frames(1);
+      check((await divideFirst(t.engine)).result.differs, `frame ${second}, found by the second press: dividing first agrees there`);
     },
   },
 ];

@@ -52,6 +52,14 @@ export function debugHandle(parts) {
     redrawPanel: () => panel.draw(),
     divideFirst: () => divideFirst.shown,
     /**
+     * Turns the program's frame loop n times at once, as it turns once a display refresh: a test
+     * of a long run need not wait for the display.
+     * @param {number} n
+     */
+    runFrames(n) {
+      for (let i = 0; i < n; ++i) glut().drawFrame();
+    },
+    /**
      * The running program pauses itself as frame n starts, before its animation step, so that
      * the frame paused at is exactly n.
      * @param {number} n
