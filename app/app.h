@@ -13,6 +13,10 @@
 // the view angles, draws the world view or the clip-space view, then the frustum, and swaps.
 void display();
 
+// Selects the modelview matrix and loads it with the outside camera: at (0, 0, 8) looking at the
+// origin, with the scene turned about y by scene.viewYaw, then about x by scene.viewPitch.
+void placeCamera();
+
 // Sets the viewport to the window and a 30-degree perspective of aspect width / height, near 0.1,
 // far 100. A window with no area (either side 0) gets aspect 1, so the projection stays finite.
 void reshape(int width, int height);

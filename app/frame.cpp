@@ -32,15 +32,20 @@ void drawClipSpaceLayers()
 
 }  // namespace
 
-void display()
+void placeCamera()
 {
-    animateScene(scene.animating);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(0, 0, 8, 0, 0, 0, 0, 1, 0);
     glRotatef(scene.viewPitch, 1, 0, 0);
     glRotatef(scene.viewYaw, 0, 1, 0);
+}
+
+void display()
+{
+    animateScene(scene.animating);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    placeCamera();
 
     if (scene.clipSpaceView)
         drawClipSpaceLayers();

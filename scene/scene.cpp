@@ -21,7 +21,9 @@ void spin(float* angle, float rate)
     if (*angle > 360.0f) *angle = *angle - 360.0f;
 }
 
-Mat4* buildModelMatrix(Mat4* model, const SceneState* s)
+}  // namespace
+
+Mat4* sceneModelMatrix(Mat4* model, const SceneState* s)
 {
     Vec3 xAxis{1, 0, 0}, yAxis{0, 1, 0}, zAxis{0, 0, 1};
     Mat4 rotation;
@@ -31,8 +33,6 @@ Mat4* buildModelMatrix(Mat4* model, const SceneState* s)
     matMultiply(model, model, matRotation(&rotation, s->spinAngle[0], &xAxis));
     return model;
 }
-
-}  // namespace
 
 void animateScene(int animate)
 {
@@ -44,7 +44,7 @@ void animateScene(int animate)
         for (int k = 0; k < 3; ++k) spin(&scene.spinAngle[k], scene.spinRate[k]);
     }
     Mat4 model;
-    buildModelMatrix(&model, &scene);
+    sceneModelMatrix(&model, &scene);
     for (int i = 0; i < scene.vertexCount && i < SQUARE_VERTICES; ++i)
         matTransform(&scene.worldVertices[i], &model, &scene.basePolygon[i]);
 }

@@ -54,6 +54,10 @@ constexpr SceneState SCENE_INITIAL = {
 
 extern SceneState scene;
 
+// The square's model matrix for a state's position and spin angles: translation x Rz x Ry x Rx,
+// each product taken in place, as animateScene builds it. Writes dst and returns it.
+Mat4* sceneModelMatrix(Mat4* dst, const SceneState* state);
+
 // One frame's step. When animate is non-zero, moves the centre by the velocity, bouncing off the
 // near rectangle's x and y extent and the near and far distances (a step that ends strictly past a
 // bound is taken back and the velocity component negated), and adds the spin rates to the angles
