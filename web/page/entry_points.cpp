@@ -1,14 +1,15 @@
-// The page's ways into the program: what its script calls between frames (the panel, the
-// lesson's frames and links, the divide-first diagram) and what its tests call. Results go to
-// static float blocks that the page's one reader of the program's memory (js/program.js) reads
-// from the heap.
+// The page's ways into the program: what its script calls between frames (the panel, the pass
+// stepped edge by edge, the corner followed, the lesson's frames and links, the divide-first
+// diagram) and what its tests call. Results go to static float blocks that the page's one reader
+// of the program's memory (js/program.js) reads from the heap.
 //
 // Conventions
-//   - Each block has a fixed layout: a polygon is its vertex count followed by room for ROOM
-//     vertices of STRIDE floats each, whatever the count, so every field sits at a fixed offset.
+//   - Each block has a fixed layout. A polygon is its vertex count followed by room for ROOM
+//     vertices of STRIDE floats each, whatever the count. A record is named fields of given sizes,
+//     one after the other, in the order of its table below.
 //   - orlavaneLayout() reports every block's layout as JSON; the page checks it against what it
 //     reads once, at start-up, and stops with a message when the two differ.
-//   - Counts, flags and bit masks are stored as floats; every value they take is exact in float.
+//   - Counts, flags, indices and bit masks are stored as floats; every value they take is exact.
 #include "web/page/lesson.h"
 
 #include <emscripten/emscripten.h>
@@ -18,25 +19,64 @@
 
 namespace {
 
+struct Field {
+    const char* name;
+    int size;  // floats
+};
+
 // The view and the input as the program holds them, and a count that changes whenever the
 // square's world vertices do.
-constexpr const char* VIEW_FIELDS[] = {"clipSpaceView", "viewPitch", "viewYaw", "animating",
-                                       "dragging",      "pointerX",  "pointerY", "sceneRevision"};
-constexpr int VIEW_FLOATS = sizeof VIEW_FIELDS / sizeof VIEW_FIELDS[0];
+constexpr Field VIEW_FIELDS[] = {{"clipSpaceView", 1}, {"viewPitch", 1}, {"viewYaw", 1},  {"animating", 1},
+                                 {"dragging", 1},      {"pointerX", 1},  {"pointerY", 1}, {"sceneRevision", 1}};
+
+// One corner's journey (CornerJourney), and where the frame draws it on the canvas.
+constexpr Field CORNER_FIELDS[] = {
+    {"corner", 1},        {"position", 3},  {"spinAngle", 3},     {"model", 4},    {"modelMatrix", 16},
+    {"world", 4},         {"frustumMatrix", 16}, {"clip", 4},     {"d", 6},        {"outside", 1},
+    {"divided", 3},       {"hasDivided", 1}, {"drawn", 1},        {"canvas", 2}};
+
+// A pass stepped edge by edge (PassSteps): this header, then the pass's input (ROOM vertices of
+// x, y, z, w), each input vertex's d (ROOM), the clipper's output (ROOM vertices), and an edge
+// record of EDGE_FIELDS per input vertex (ROOM).
+constexpr Field STEPS_HEADER[] = {{"plane", 1}, {"inputCount", 1}, {"outputCount", 1}, {"wholeInside", 1}};
+constexpr Field EDGE_FIELDS[] = {{"dStart", 1}, {"dEnd", 1},  {"kind", 1}, {"outputStart", 1},
+                                 {"added", 1},  {"t", 1},     {"notes", 1}};
+// An edge's kind by its value (EdgeKind), and its notes by their bits (NOTE_*), lowest first.
+constexpr Field EDGE_KINDS[] = {{"both-inside", 1}, {"leaving", 1}, {"both-outside", 1}, {"entering", 1}};
+constexpr Field EDGE_NOTES[] = {{"startOnPlane", 1}, {"endOnPlane", 1}, {"startBehind", 1}, {"endBehind", 1},
+                                {"keptOnEdge", 1}};
+static_assert(EDGE_BOTH_INSIDE == 0 && EDGE_LEAVING == 1 && EDGE_BOTH_OUTSIDE == 2 && EDGE_ENTERING == 3,
+              "EDGE_KINDS names the kinds by their values");
+static_assert(NOTE_START_ON_PLANE == 1 && NOTE_END_ON_PLANE == 2 && NOTE_START_BEHIND == 4 && NOTE_END_BEHIND == 8 &&
+                  NOTE_KEPT_ON_EDGE == 16,
+              "EDGE_NOTES names the notes by their bits");
 
 constexpr int TRACED_STRIDE = 5;   // x, y, z, w, and 1 for a crossing point, 0 for a kept vertex
 constexpr int CLIPPED_STRIDE = 4;  // x, y, z, w
 constexpr int WINDOW_STRIDE = 3;   // x, y, z after the division by w
 constexpr int DIVIDE_FIRST_TAIL = 3;  // corners behind the eye, corners with no point, differs
 
+template <size_t N>
+constexpr int recordFloats(const Field (&fields)[N])
+{
+    int n = 0;
+    for (const Field& f : fields) n += f.size;
+    return n;
+}
+
 // Room for one polygon of the given stride: its count, then ROOM vertices.
 constexpr int polygonFloats(int stride) { return 1 + POLYGON_ROOM * stride; }
 
+constexpr int STEPS_FLOATS = recordFloats(STEPS_HEADER) + POLYGON_ROOM * (4 + 1 + 4 + recordFloats(EDGE_FIELDS));
+
 PassTrace trace;
+PassSteps steps;
 float traceBlock[1 + TRACE_STAGES * polygonFloats(TRACED_STRIDE)];
 float clippedBlock[polygonFloats(CLIPPED_STRIDE)];
 float divideFirstBlock[2 * polygonFloats(WINDOW_STRIDE) + DIVIDE_FIRST_TAIL];
-float viewBlock[VIEW_FLOATS];
+float viewBlock[recordFloats(VIEW_FIELDS)];
+float cornerBlock[recordFloats(CORNER_FIELDS)];
+float stepsBlock[STEPS_FLOATS];
 
 Timeline& timeline()
 {
@@ -48,6 +88,28 @@ Timeline& timeline()
     return *t;
 }
 
+// Writes a field of a record block by name; a name not in the table writes nothing.
+template <size_t N>
+void put(float* block, const Field (&fields)[N], const char* name, const float* values)
+{
+    int at = 0;
+    for (const Field& f : fields) {
+        if (std::strcmp(f.name, name) == 0) {
+            std::memcpy(block + at, values, static_cast<size_t>(f.size) * sizeof(float));
+            return;
+        }
+        at += f.size;
+    }
+}
+
+template <size_t N>
+void put(float* block, const Field (&fields)[N], const char* name, float value)
+{
+    put(block, fields, name, &value);
+}
+
+float flag(bool b) { return b ? 1.0f : 0.0f; }
+
 // Writes a polygon's count and, per vertex, the first `stride` of x, y, z, w; returns the end of
 // its room.
 float* writePolygon(float* at, const Vec4* polygon, int n, int stride)
@@ -58,6 +120,13 @@ float* writePolygon(float* at, const Vec4* polygon, int n, int stride)
         std::memcpy(at + 1 + i * stride, v, static_cast<size_t>(stride < 4 ? stride : 4) * sizeof(float));
     }
     return at + polygonFloats(stride);
+}
+
+// ROOM vertices of x, y, z, w from a polygon of n; returns the end of the room.
+float* writeVertices(float* at, const Vec4* polygon, int n)
+{
+    for (int i = 0; i < n && i < POLYGON_ROOM; ++i) std::memcpy(at + 4 * i, &polygon[i], sizeof(Vec4));
+    return at + 4 * POLYGON_ROOM;
 }
 
 // The number of times the square's world vertices have changed, as seen by the page's reads.
@@ -75,7 +144,7 @@ float sceneRevision()
 // The layout's text, built once by appending. (Not with snprintf, which would bring the C
 // library's printf into the page; and not inlined, which multiplies its size by the appends.)
 struct LayoutText {
-    char text[512];
+    char text[1024];
     size_t length;
 };
 
@@ -94,6 +163,19 @@ __attribute__((noinline)) LayoutText& operator<<(LayoutText& json, int n)
     return json << digits + at + 1;
 }
 
+// A record's fields as a JSON list: "name" for one float, "name:size" for more.
+template <size_t N>
+LayoutText& operator<<(LayoutText& json, const Field (&fields)[N])
+{
+    json << "[";
+    for (size_t i = 0; i < N; ++i) {
+        json << (i ? ",\"" : "\"") << fields[i].name;
+        if (fields[i].size != 1) json << ":" << fields[i].size;
+        json << "\"";
+    }
+    return json << "]";
+}
+
 }  // namespace
 
 extern "C" {
@@ -103,9 +185,10 @@ EMSCRIPTEN_KEEPALIVE const char* orlavaneLayout()
 {
     static LayoutText json;
     if (json.length) return json.text;
-    json << "{\"view\":{\"fields\":[";
-    for (int i = 0; i < VIEW_FLOATS; ++i) json << (i ? ",\"" : "\"") << VIEW_FIELDS[i] << "\"";
-    json << "]},\"trace\":{\"stages\":" << TRACE_STAGES << ",\"stride\":" << TRACED_STRIDE << ",\"room\":" << POLYGON_ROOM;
+    json << "{\"view\":{\"fields\":" << VIEW_FIELDS << "},\"corner\":{\"fields\":" << CORNER_FIELDS;
+    json << "},\"steps\":{\"header\":" << STEPS_HEADER << ",\"room\":" << POLYGON_ROOM << ",\"edge\":" << EDGE_FIELDS
+         << ",\"kinds\":" << EDGE_KINDS << ",\"notes\":" << EDGE_NOTES;
+    json << "},\"trace\":{\"stages\":" << TRACE_STAGES << ",\"stride\":" << TRACED_STRIDE << ",\"room\":" << POLYGON_ROOM;
     json << "},\"clipped\":{\"stride\":" << CLIPPED_STRIDE << ",\"room\":" << POLYGON_ROOM;
     json << "},\"divideFirst\":{\"stride\":" << WINDOW_STRIDE << ",\"room\":" << POLYGON_ROOM
          << ",\"tail\":" << DIVIDE_FIRST_TAIL << "}}";
@@ -123,12 +206,74 @@ EMSCRIPTEN_KEEPALIVE const float* orlavaneTracePasses()
         at[0] = static_cast<float>(trace.counts[s]);
         for (int i = 0; i < trace.counts[s]; ++i) {
             const Vec4& v = trace.polygons[s][i];
-            const float vertex[TRACED_STRIDE] = {v.x, v.y, v.z, v.w, trace.crossing[s][i] ? 1.0f : 0.0f};
+            const float vertex[TRACED_STRIDE] = {v.x, v.y, v.z, v.w, flag(trace.crossing[s][i])};
             std::memcpy(at + 1 + i * TRACED_STRIDE, vertex, sizeof vertex);
         }
         at += polygonFloats(TRACED_STRIDE);
     }
     return traceBlock;
+}
+
+// One pass of the frame (0 to 5, in the clipper's order), edge by edge: its input, each input
+// vertex's d, the clipper's output, and an edge record per input vertex. A pass outside 0 to 5
+// gives an empty block.
+EMSCRIPTEN_KEEPALIVE const float* orlavaneStepPass(int pass)
+{
+    std::memset(stepsBlock, 0, sizeof stepsBlock);
+    if (pass < 0 || pass > 5) return stepsBlock;
+    tracePasses(&trace, &scene);
+    const ClipPlane plane = static_cast<ClipPlane>(pass);
+    const int n = trace.counts[pass], written = trace.counts[pass + 1];
+    stepPass(&steps, trace.polygons[pass], written || n * 3 / 2 <= POLYGON_ROOM ? n : 0, written, plane);
+    put(stepsBlock, STEPS_HEADER, "plane", static_cast<float>(pass));
+    put(stepsBlock, STEPS_HEADER, "inputCount", static_cast<float>(steps.inputCount));
+    put(stepsBlock, STEPS_HEADER, "outputCount", static_cast<float>(steps.outputCount));
+    put(stepsBlock, STEPS_HEADER, "wholeInside", flag(steps.wholeInside));
+    float* at = stepsBlock + recordFloats(STEPS_HEADER);
+    at = writeVertices(at, trace.polygons[pass], steps.inputCount);
+    std::memcpy(at, steps.d, static_cast<size_t>(steps.inputCount) * sizeof(float));
+    at += POLYGON_ROOM;
+    at = writeVertices(at, trace.polygons[pass + 1], steps.outputCount);
+    for (int i = 0; i < steps.inputCount; ++i, at += recordFloats(EDGE_FIELDS)) {
+        const EdgeStep& e = steps.edges[i];
+        put(at, EDGE_FIELDS, "dStart", e.dStart);
+        put(at, EDGE_FIELDS, "dEnd", e.dEnd);
+        put(at, EDGE_FIELDS, "kind", static_cast<float>(e.kind));
+        put(at, EDGE_FIELDS, "outputStart", static_cast<float>(e.outputStart));
+        put(at, EDGE_FIELDS, "added", static_cast<float>(e.added));
+        put(at, EDGE_FIELDS, "t", e.t);
+        put(at, EDGE_FIELDS, "notes", static_cast<float>(e.notes));
+    }
+    return stepsBlock;
+}
+
+// Corner i of the square this frame, followed through every matrix, and where the frame draws it
+// on the canvas. A corner outside 0 to 3 gives corner = -1 and nothing else.
+EMSCRIPTEN_KEEPALIVE const float* orlavaneFollowCorner(int corner)
+{
+    std::memset(cornerBlock, 0, sizeof cornerBlock);
+    CornerJourney j;
+    if (!followCorner(&j, &scene, corner)) {
+        put(cornerBlock, CORNER_FIELDS, "corner", -1.0f);
+        return cornerBlock;
+    }
+    const auto& F = CORNER_FIELDS;
+    put(cornerBlock, F, "corner", static_cast<float>(j.corner));
+    put(cornerBlock, F, "position", &j.position.x);
+    put(cornerBlock, F, "spinAngle", j.spinAngle);
+    put(cornerBlock, F, "model", &j.model.x);
+    put(cornerBlock, F, "modelMatrix", j.modelMatrix.m);
+    put(cornerBlock, F, "world", &j.world.x);
+    put(cornerBlock, F, "frustumMatrix", j.frustumMatrix.m);
+    put(cornerBlock, F, "clip", &j.clip.x);
+    put(cornerBlock, F, "d", j.d);
+    put(cornerBlock, F, "outside", static_cast<float>(j.outside));
+    put(cornerBlock, F, "divided", &j.divided.x);
+    put(cornerBlock, F, "hasDivided", flag(j.hasDivided));
+    float window[2] = {0, 0};
+    put(cornerBlock, F, "drawn", flag(cornerOnCanvas(window, &scene, corner)));
+    put(cornerBlock, F, "canvas", window);
+    return cornerBlock;
 }
 
 // The polygon the blue outline draws this frame, before any mapping back: clipPolygon over the
@@ -164,7 +309,7 @@ EMSCRIPTEN_KEEPALIVE const float* orlavaneDivideFirst()
     at = writePolygon(at, first, nd, WINDOW_STRIDE);
     at[0] = static_cast<float>(behind);
     at[1] = static_cast<float>(noPoint);
-    at[2] = samePolygon(right, nr, first, nd, roundingTolerance(clip, n)) ? 0.0f : 1.0f;
+    at[2] = flag(!samePolygon(right, nr, first, nd, roundingTolerance(clip, n)));
     return divideFirstBlock;
 }
 
@@ -193,15 +338,15 @@ EMSCRIPTEN_KEEPALIVE double orlavaneNextDifference(double limit)
 // The view and the input as the program holds them, in the order of VIEW_FIELDS.
 EMSCRIPTEN_KEEPALIVE const float* orlavaneView()
 {
-    const float fields[VIEW_FLOATS] = {static_cast<float>(scene.clipSpaceView),
-                                       scene.viewPitch,
-                                       scene.viewYaw,
-                                       static_cast<float>(scene.animating),
-                                       static_cast<float>(scene.dragging),
-                                       static_cast<float>(scene.pointerX),
-                                       static_cast<float>(scene.pointerY),
-                                       sceneRevision()};
-    std::memcpy(viewBlock, fields, sizeof fields);
+    const auto& F = VIEW_FIELDS;
+    put(viewBlock, F, "clipSpaceView", static_cast<float>(scene.clipSpaceView));
+    put(viewBlock, F, "viewPitch", scene.viewPitch);
+    put(viewBlock, F, "viewYaw", scene.viewYaw);
+    put(viewBlock, F, "animating", static_cast<float>(scene.animating));
+    put(viewBlock, F, "dragging", static_cast<float>(scene.dragging));
+    put(viewBlock, F, "pointerX", static_cast<float>(scene.pointerX));
+    put(viewBlock, F, "pointerY", static_cast<float>(scene.pointerY));
+    put(viewBlock, F, "sceneRevision", sceneRevision());
     return viewBlock;
 }
 

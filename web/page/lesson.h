@@ -65,9 +65,11 @@ long long farthestKept(const Timeline* timeline);
 // frustum matrix times each world vertex). dst needs room for SQUARE_VERTICES.
 int frameClipSpace(Vec4* dst, const SceneState* state);
 
-// Room for a polygon made from the square by clipping, whatever rounding does: each pass writes
-// at most n * 3 / 2 vertices (clip.h), and six passes from 4 make at most 42.
-constexpr int POLYGON_ROOM = 64;
+// The most vertices a polygon the page clips may have (the learner's own polygon), and room for
+// what clipping makes of it, whatever rounding does: each pass writes at most n * 3 / 2 vertices
+// (clip.h), and six passes from 12 make at most 135.
+constexpr int MOST_VERTICES = 12;
+constexpr int POLYGON_ROOM = 144;
 
 // v divided by its w into dst (w = 1): false, with dst untouched, when that gives no point (w is
 // 0, or so small that a quotient overflows).
@@ -116,6 +118,82 @@ struct PassTrace {
     bool crossing[TRACE_STAGES][POLYGON_ROOM];
 };
 
-// Runs the six single-plane passes of clipPolygon, in its order, over the scene's clip-space
-// polygon this frame. A pass whose output could outgrow POLYGON_ROOM is left empty.
+// Runs the six single-plane passes of clipPolygon, in its order, over a clip-space polygon of n
+// vertices (at most POLYGON_ROOM are taken). A pass whose output could outgrow POLYGON_ROOM is
+// left empty.
+void tracePolygon(PassTrace* trace, const Vec4* polygon, int n);
+
+// The same over the scene's clip-space polygon this frame.
 void tracePasses(PassTrace* trace, const SceneState* state);
+
+// --- One pass, edge by edge, as the clipper walks it
+
+// The four cases of an edge S -> P, by the sides of its ends.
+enum EdgeKind {
+    EDGE_BOTH_INSIDE = 0,   // writes P
+    EDGE_LEAVING = 1,       // S inside, P outside: writes the crossing point
+    EDGE_BOTH_OUTSIDE = 2,  // writes nothing
+    EDGE_ENTERING = 3,      // S outside, P inside: writes the crossing point, then P
+};
+
+// What a step meets that the clipper's contract names, as bits of EdgeStep::notes.
+constexpr unsigned NOTE_START_ON_PLANE = 1;  // d of S is exactly 0: inside, and kept
+constexpr unsigned NOTE_END_ON_PLANE = 2;
+constexpr unsigned NOTE_START_BEHIND = 4;    // S has w < 0, behind the eye
+constexpr unsigned NOTE_END_BEHIND = 8;
+constexpr unsigned NOTE_KEPT_ON_EDGE = 16;   // rounding put t past an end (or made it 0/0): kept on the edge
+
+struct EdgeStep {
+    float dStart, dEnd;  // the boundary values of S = in[i] and P = in[(i + 1) % n]
+    EdgeKind kind;
+    int outputStart;     // the index in the pass's output of the first vertex this edge wrote
+    int added;           // how many it wrote: 1, 1, 0 or 2 by its kind
+    float t;             // for a crossing, the clipper's parameter: the point is S + t (P - S); else NaN
+    unsigned notes;
+};
+
+struct PassSteps {
+    ClipPlane plane;
+    int inputCount, outputCount;
+    float d[POLYGON_ROOM];           // each input vertex's boundary value
+    EdgeStep edges[POLYGON_ROOM];    // edge i runs from input vertex i to the next
+    bool wholeInside;                // no input vertex is outside: the output is the input rotated by one
+};
+
+// The boundary value d of v against a plane: w + x (left), w - x (right), w + y (bottom), w - y
+// (top), w + z (near), w - z (far). In float, d < 0 exactly when the clipper finds v outside; d is 0
+// exactly when v is on the plane.
+float boundaryValue(const Vec4& v, ClipPlane plane);
+
+// The walk of one pass in which clipToPlane turned in (n vertices) into `written` vertices: edge
+// by edge in the clipper's order, each vertex's side taken from the clipper itself, it says for
+// each edge its case, which of the output's vertices it wrote, and, for a crossing, the parameter
+// t of the clipper's contract (kept to [0, 1], a NaN taking the inside end). It computes no vertex:
+// the output's are the clipper's. n and written are taken up to POLYGON_ROOM.
+void stepPass(PassSteps* steps, const Vec4* in, int n, int written, ClipPlane plane);
+
+// --- One corner of the square, followed through every matrix
+
+struct CornerJourney {
+    int corner;
+    Vec3 position;        // the square's centre and spin angles: the model matrix's make
+    float spinAngle[3];
+    Vec4 model;           // the corner in the square's own space
+    Mat4 modelMatrix;     // translation x Rz x Ry x Rx at this frame
+    Vec4 world;           // modelMatrix x model: the program's world vertex, bit for bit
+    Mat4 frustumMatrix;   // matFrustum of the scene's frustum
+    Vec4 clip;            // frustumMatrix x world: the clipper's input vertex
+    float d[6];           // the boundary value against each plane, in the clipper's order
+    unsigned outside;     // a bit per plane (1 << plane) that the clipper finds the corner outside
+    Vec4 divided;         // x, y, z divided by w (w = 1), when that gives a point
+    bool hasDivided;
+};
+
+// The journey of corner i (0 to 3) of the scene's square this frame; false for no such corner.
+bool followCorner(CornerJourney* journey, const SceneState* state, int corner);
+
+// Where the frame draws corner i on the canvas, in the view it shows, in window pixels from the
+// top left (through the program's camera and the page's GL: in the program only, not in tests
+// without GL). False when it draws no such point there: no such corner, or a point with w <= 0
+// after the camera, which OpenGL clips away.
+bool cornerOnCanvas(float window[2], const SceneState* state, int corner);

@@ -1,5 +1,7 @@
 #include "web/page/lesson.h"
 
+#include <cmath>
+
 namespace {
 
 // The clipper's own outside test: a lone vertex survives a pass exactly when it is inside.
@@ -9,24 +11,33 @@ bool outside(const Vec4& v, ClipPlane plane)
     return clipToPlane(&v, 1, kept, plane) == 0;
 }
 
-// Marks which vertices of a pass's output are crossing points, walking the edges in the order
-// clipToPlane does: a crossing for each edge whose ends are on different sides, then the edge's
-// end when it is inside. Each vertex's side is taken once.
-void markCrossings(bool* crossing, const Vec4* in, int n, int written, ClipPlane plane)
+// The parameter of the clipper's contract for the edge cur -> next, with a the plane's coordinate,
+// summed left to right as the contract writes it:
+//   left, bottom, near:  t = (-w_cur - a_cur) / ((a_next - a_cur) + w_next - w_cur)
+//   right, top, far:     t = (w_cur - a_cur) / ((a_next - a_cur) - w_next + w_cur)
+// Both are d_cur / (d_cur - d_next) in exact arithmetic.
+float crossingParameter(const Vec4& cur, const Vec4& next, ClipPlane plane)
 {
-    if (n < 1) return;
-    int k = 0;
-    const bool firstOut = outside(in[0], plane);
-    bool curOut = firstOut;
-    for (int i = 0; i < n && k < written; ++i) {
-        const bool nextOut = i + 1 < n ? outside(in[i + 1], plane) : firstOut;
-        if (curOut != nextOut && k < written) crossing[k++] = true;
-        if (!nextOut && k < written) crossing[k++] = false;
-        curOut = nextOut;
-    }
+    const int axis = plane / 2;
+    const float aCur = axis == 0 ? cur.x : axis == 1 ? cur.y : cur.z;
+    const float aNext = axis == 0 ? next.x : axis == 1 ? next.y : next.z;
+    if (plane % 2 == 0) return (-cur.w - aCur) / ((aNext - aCur) + next.w - cur.w);
+    return (cur.w - aCur) / ((aNext - aCur) - next.w + cur.w);
+}
+
+unsigned vertexNotes(const Vec4& v, float d, unsigned onPlane, unsigned behind)
+{
+    return (d == 0 ? onPlane : 0u) | (v.w < 0 ? behind : 0u);
 }
 
 }  // namespace
+
+float boundaryValue(const Vec4& v, ClipPlane plane)
+{
+    const int axis = plane / 2;
+    const float a = axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+    return plane % 2 == 0 ? v.w + a : v.w - a;
+}
 
 int frameClipSpace(Vec4* dst, const SceneState* state)
 {
@@ -38,16 +49,73 @@ int frameClipSpace(Vec4* dst, const SceneState* state)
     return n;
 }
 
-void tracePasses(PassTrace* trace, const SceneState* state)
+void stepPass(PassSteps* steps, const Vec4* in, int n, int written, ClipPlane plane)
 {
-    trace->counts[0] = frameClipSpace(trace->polygons[0], state);
-    for (int i = 0; i < trace->counts[0]; ++i) trace->crossing[0][i] = false;
+    n = n < 0 ? 0 : n < POLYGON_ROOM ? n : POLYGON_ROOM;
+    steps->plane = plane;
+    steps->inputCount = n;
+    steps->outputCount = written < POLYGON_ROOM ? written : POLYGON_ROOM;
+    steps->wholeInside = true;
+    if (n < 1) return;
+    bool firstOut = outside(in[0], plane), curOut = firstOut;
+    steps->d[0] = boundaryValue(in[0], plane);
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        const int j = i + 1 < n ? i + 1 : 0;
+        const Vec4 &cur = in[i], &next = in[j];
+        const bool nextOut = j ? outside(next, plane) : firstOut;
+        if (j) steps->d[j] = boundaryValue(next, plane);
+        EdgeStep& e = steps->edges[i];
+        e.dStart = steps->d[i];
+        e.dEnd = steps->d[j];
+        e.kind = !curOut ? (nextOut ? EDGE_LEAVING : EDGE_BOTH_INSIDE) : (nextOut ? EDGE_BOTH_OUTSIDE : EDGE_ENTERING);
+        e.outputStart = k;
+        e.added = (curOut != nextOut ? 1 : 0) + (nextOut ? 0 : 1);
+        e.notes = vertexNotes(cur, e.dStart, NOTE_START_ON_PLANE, NOTE_START_BEHIND) |
+                  vertexNotes(next, e.dEnd, NOTE_END_ON_PLANE, NOTE_END_BEHIND);
+        e.t = NAN;
+        if (curOut != nextOut) {
+            const float t = crossingParameter(cur, next, plane);
+            if (t >= 0.0f && t <= 1.0f) {
+                e.t = t;
+            } else {
+                e.t = t > 1.0f ? 1.0f : t < 0.0f ? 0.0f : curOut ? 1.0f : 0.0f;
+                e.notes |= NOTE_KEPT_ON_EDGE;
+            }
+        }
+        if (nextOut) steps->wholeInside = false;
+        k += e.added;
+        curOut = nextOut;
+    }
+}
+
+void tracePolygon(PassTrace* trace, const Vec4* polygon, int n)
+{
+    n = n < 0 ? 0 : n < POLYGON_ROOM ? n : POLYGON_ROOM;
+    trace->counts[0] = n;
+    for (int i = 0; i < n; ++i) {
+        trace->polygons[0][i] = polygon[i];
+        trace->crossing[0][i] = false;
+    }
+    static PassSteps steps;
     for (int pass = 0; pass < 6; ++pass) {
         const ClipPlane plane = static_cast<ClipPlane>(pass);
         const Vec4* in = trace->polygons[pass];
-        const int n = trace->counts[pass];
-        const int written = n * 3 / 2 <= POLYGON_ROOM ? clipToPlane(in, n, trace->polygons[pass + 1], plane) : 0;
+        const int count = trace->counts[pass];
+        const int written = count * 3 / 2 <= POLYGON_ROOM ? clipToPlane(in, count, trace->polygons[pass + 1], plane) : 0;
         trace->counts[pass + 1] = written;
-        markCrossings(trace->crossing[pass + 1], in, n, written, plane);
+        stepPass(&steps, in, written ? count : 0, written, plane);
+        bool* crossing = trace->crossing[pass + 1];
+        for (int i = 0; i < steps.inputCount; ++i) {
+            const EdgeStep& e = steps.edges[i];
+            for (int a = 0; a < e.added && e.outputStart + a < written; ++a)
+                crossing[e.outputStart + a] = a == 0 && (e.kind == EDGE_LEAVING || e.kind == EDGE_ENTERING);
+        }
     }
+}
+
+void tracePasses(PassTrace* trace, const SceneState* state)
+{
+    Vec4 square[SQUARE_VERTICES];
+    tracePolygon(trace, square, frameClipSpace(square, state));
 }

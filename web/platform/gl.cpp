@@ -18,6 +18,9 @@
 //   - glClear, glViewport and glEnable are WebGL's own and are not defined here.
 #include <GLES2/gl2.h>
 #include <emscripten/emscripten.h>
+#include <emscripten/html5_webgl.h>
+
+#include "web/platform/platform.h"
 
 #include <cmath>
 #include <cstddef>
@@ -430,6 +433,23 @@ void glEnd()
         drawLines(gl.primitive, drawnWidth(gl.lineWidth));
     else
         submit(gl.primitive, gl.clipSpace);
+}
+
+int webglWindowPosition(const float point[4], float window[2])
+{
+    Matrix mvp;
+    multiply(&mvp, &gl.projection.back(), &gl.modelview.back());
+    const Vertex v = {point[0], point[1], point[2], point[3], 0, 0, 0};
+    Vertex c;
+    transform(&c, &mvp, &v);
+    if (!(c.w > 0)) return 0;
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    int width = 0, height = 0;
+    emscripten_webgl_get_drawing_buffer_size(emscripten_webgl_get_current_context(), &width, &height);
+    window[0] = static_cast<float>(viewport[0] + (c.x / c.w + 1.0) * 0.5 * viewport[2]);
+    window[1] = static_cast<float>(height - (viewport[1] + (c.y / c.w + 1.0) * 0.5 * viewport[3]));
+    return 1;
 }
 
 // For the page's GLUT: the screen's device pixels per CSS pixel. A scale that is not a positive

@@ -30,8 +30,8 @@
 //     released where the pointer was last seen, so that a later move with no button held turns
 //     nothing.
 //   - The program ends with exit(): the frame loop and the input stop for good, and
-//     Module.onProgramExit(status) tells the page. A failure to make a WebGL context ends it the
-//     same way, with status 1 and a message.
+//     Module.onProgramExit(status, reason) tells the page. A failure to make a WebGL context ends it
+//     the same way, with status 1 and the reason 'no-webgl'.
 
 var LibraryOrlavaneGlut = {
   $GLUT__deps: ['$GL', '$dynCall', '$runtimeKeepalivePush', '$runtimeKeepalivePop', 'webglSetLineScale'],
@@ -335,7 +335,7 @@ var LibraryOrlavaneGlut = {
       context = 0;
     }
     if (!context) {
-      GLUT.end(1, 'This browser gave the page no WebGL context, so the program cannot draw.');
+      GLUT.end(1, 'no-webgl');
       throw 'unwind';
     }
     GL.makeContextCurrent(context);
