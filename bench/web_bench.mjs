@@ -9,7 +9,10 @@
 //     that the GPU's work is counted; the medians of the batches;
 //   - frames drawn per display refresh, with the panel shown, over five seconds of the running
 //     program;
-//   - the clipper panel's update in a frame of the moving square;
+//   - the clipper panel's update in a frame of the moving square, and what a pass open large and a
+//     corner followed add to it;
+//   - "Next edge" pressed: until its click has answered (the step drawn), and until the next frame
+//     the browser shows;
 //   - the lesson's jumps: the first to frame 1,000,000 from the start, until that frame is shown
 //     (it replays a million animation steps); then jumps to random frames up to 1,000,000, which
 //     the snapshots kept on the way make short, timed in batches (a browser's clock may be as
@@ -72,6 +75,45 @@ async function panelUpdate() {
   return batch.sort((x, y) => x - y)[batch.length >> 1];
 }
 
+// What a frame of the moving square costs the page: the panel alone; with a pass open large; and
+// with a corner followed too. Timed over batches, as the panel's update.
+async function followingCosts() {
+  const costs = {};
+  const states = {panel: {pass: null, corner: null}, pass: {pass: 0, edge: 1, corner: null}, corner: {pass: 0, edge: 1, corner: 1}};
+  for (const [name, state] of Object.entries(states)) {
+    orlavaneDebug.set(state);
+    const batch = [];
+    for (let b = 0; b < 15; ++b) {
+      const start = performance.now();
+      for (let i = 0; i < 50; ++i) orlavaneDebug.redrawFrame();
+      batch.push((performance.now() - start) / 50);
+      await new Promise(r => setTimeout(r, 0));
+    }
+    costs[name] = batch.sort((x, y) => x - y)[batch.length >> 1];
+  }
+  orlavaneDebug.set({pass: null, corner: null});
+  return costs;
+}
+
+// "Next edge" pressed: the time its click takes to answer (the step drawn, its words written),
+// and the time until the next frame the browser shows after it; median and worst of 60 presses.
+async function stepAnswers() {
+  orlavaneDebug.set({pass: 0, edge: 0});
+  const button = document.getElementById('edge-on'), back = document.getElementById('edge-back');
+  const answer = [], shown = [];
+  for (let i = 0; i < 60; ++i) {
+    const start = performance.now();
+    (button.disabled ? back : button).click();
+    answer.push(performance.now() - start);
+    await new Promise(r => requestAnimationFrame(() => r()));
+    shown.push(performance.now() - start);
+    if (button.disabled) orlavaneDebug.set({edge: 0});
+  }
+  orlavaneDebug.set({pass: null});
+  const sorted = a => a.slice().sort((x, y) => x - y);
+  return {answer: {median: sorted(answer)[30], worst: sorted(answer)[59]}, shown: {median: sorted(shown)[30], worst: sorted(shown)[59]}};
+}
+
 // From the start, paused: the first jump to a million, until it is on the canvas.
 function firstJump() {
   return new Promise(resolve => {
@@ -117,10 +159,13 @@ async function measure(engineName, url, loads) {
     const panel = await engine.evaluate(panelUpdate);
     const ratio = await engine.evaluate(frameRatio);
     await page.pause();
+    await page.goTo(30);
+    const following = await engine.evaluate(followingCosts);
+    const steps = await engine.evaluate(stepAnswers);
     const jump = await engine.evaluate(firstJump);
     const jumps = await engine.evaluate(laterJumps);
     firstFrames.sort((a, b) => a - b);
-    return {firstFrame: firstFrames[firstFrames.length >> 1], requests, refresh, panel, ratio, jump, jumps};
+    return {firstFrame: firstFrames[firstFrames.length >> 1], requests, refresh, panel, ratio, following, steps, jump, jumps};
   } finally {
     await engine.close();
   }
@@ -145,6 +190,10 @@ async function main(args) {
     ['frames drawn per display refresh, panel shown (5 s)',
      f => `${f.refresh.frames} / ${f.refresh.ticks} = ${(f.refresh.frames / Math.max(1, f.refresh.ticks)).toFixed(2)}`, '1'],
     ['clipper panel\'s update per frame (trace, seven diagrams, table)', f => us(f.panel), 'at most 1 ms'],
+    ['a frame of the moving square: panel / with a pass open / and a corner followed',
+     f => `${us(f.following.panel)} / ${us(f.following.pass)} / ${us(f.following.corner)}`, 'at most 1 ms'],
+    ['"Next edge": its click answered, median / worst of 60', f => `${ms(f.steps.answer.median)} / ${ms(f.steps.answer.worst)}`, 'under 16 ms'],
+    ['"Next edge": to the next frame shown, median / worst', f => `${ms(f.steps.shown.median)} / ${ms(f.steps.shown.worst)}`, 'one refresh'],
     ['first jump to frame 1,000,000, until it is shown', f => ms(f.jump), 'at most 1 s'],
     ['later jumps to random frames up to 1,000,000: median / worst', f => `${ms(f.jumps.median)} / ${ms(f.jumps.worst)}`, 'at most 16 ms'],
   ];

@@ -59,6 +59,11 @@ const KEYS = {
   Enter: {puppeteer: 'Enter', webdriver: Key.ENTER},
   Tab: {puppeteer: 'Tab', webdriver: Key.TAB},
   ArrowLeft: {puppeteer: 'ArrowLeft', webdriver: Key.ARROW_LEFT},
+  ArrowRight: {puppeteer: 'ArrowRight', webdriver: Key.ARROW_RIGHT},
+  ArrowUp: {puppeteer: 'ArrowUp', webdriver: Key.ARROW_UP},
+  ArrowDown: {puppeteer: 'ArrowDown', webdriver: Key.ARROW_DOWN},
+  Home: {puppeteer: 'Home', webdriver: Key.HOME},
+  End: {puppeteer: 'End', webdriver: Key.END},
 };
 for (const c of 'aZqQ1/') KEYS[c] = {puppeteer: c, webdriver: c};
 

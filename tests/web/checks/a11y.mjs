@@ -18,12 +18,18 @@ async function axeViolations(engine) {
 
 export const A11Y_CHECKS = [
   {
-    name: 'axe-core finds no violation, running and paused, with the panel shown and hidden',
+    name: 'axe-core finds no violation, running and paused, with a pass open and a corner followed, with the panel shown and hidden',
     async run(t) {
       const page = await t.open();
       const found = [];
       found.push(...await axeViolations(t.engine));
       await page.goTo(30);
+      found.push(...await axeViolations(t.engine));
+      // A pass open large, stepped, and a corner followed.
+      await page.click('#panel .diagram[data-stage="left"]');
+      await page.click('#edge-on');
+      await page.click('#corner-choice input[value="0"]');
+      await waitUntil(() => t.engine.evaluate(() => !document.getElementById('corner-journey').hidden), 'the corner\'s journey');
       found.push(...await axeViolations(t.engine));
       await page.click('#panel-toggle');
       await waitUntil(() => t.engine.evaluate(() => document.getElementById('panel').hidden), 'the panel to hide');
@@ -37,14 +43,18 @@ export const A11Y_CHECKS = [
       const page = await t.open();
       await page.goTo(30);
       await t.engine.evaluate(() => { document.activeElement && document.activeElement.blur(); });
-      const wanted = await t.engine.evaluate(() => [...document.querySelectorAll('button, input')]
-        .filter(e => !e.disabled && !e.hidden && e.getClientRects().length).map(e => e.id));
+      // Every control shown, in the page's order; of a group of radio buttons, the one checked,
+      // as Tab reaches a group once.
+      const wanted = await t.engine.evaluate(() => [...document.querySelectorAll('button, input, [tabindex="0"]')]
+        .filter(e => !e.disabled && !e.hidden && e.getClientRects().length && !(e.type === 'radio' && !e.checked))
+        .map(e => e.id || e.getAttribute('data-stage') || `${e.name}=${e.value}`));
       const reached = [];
       for (let i = 0; i < wanted.length + 3; ++i) {
         await page.key('Tab');
         const focused = await t.engine.evaluate(() => {
           const e = document.activeElement, style = getComputedStyle(e);
-          return {id: e.id, outline: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2};
+          return {id: e.id || e.getAttribute('data-stage') || (e.name ? `${e.name}=${e.value}` : ''),
+                  outline: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2};
         });
         if (!focused.id || reached.includes(focused.id)) break;
         check(focused.outline, `#${focused.id} shows no focus outline when reached with Tab`);

@@ -10,6 +10,7 @@ import {withErrorRecorder} from '../engines.mjs';
 import {boxOf, lineWidth} from './pixels.mjs';
 
 const PHONE = {width: 360, height: 740};
+const BUSY = 'frame=19&view=world&pitch=0&yaw=0&pass=left&edge=1&corner=1';
 const FRAME = 100;
 
 // Where the page puts things, in CSS pixels of its viewport, scrolled to the top.
@@ -50,10 +51,13 @@ function frustumBox(image) {
 
 export const LAYOUT_CHECKS = [
   {
-    name: 'fits a phone held upright (360 x 740): nothing overflows sideways, the canvas is at least 256 px and wholly in view, the panel follows below',
+    name: 'fits a phone held upright (360 x 740), a pass open and a corner followed: nothing overflows sideways, the canvas is at least 256 px and wholly in view, the panel follows below',
     async run(t) {
       if (t.engine.can.narrow) {
-        const page = await Page.open(t.engine, t.url, {...PHONE, mobile: true, size: null});
+        // With a pass open large and a corner followed, which bring tables of numbers.
+        const page = await Page.open(t.engine, t.url + '#' + BUSY, {...PHONE, mobile: true, size: null});
+        await waitUntil(() => t.engine.evaluate(() => !document.getElementById('pass-view').hidden &&
+                                                       !document.getElementById('corner-journey').hidden), 'the pass and the corner');
         checkPhoneLayout(await t.engine.evaluate(measureLayout));
         await page.waitForPicture(image => image.count(GREEN) > 20, 'the picture on the phone');
         return;
@@ -63,14 +67,15 @@ export const LAYOUT_CHECKS = [
       const folder = fs.mkdtempSync(path.join(t.scratch, 'phone-'));
       withErrorRecorder(t.pageFile, folder);
       fs.writeFileSync(path.join(folder, 'phone.html'),
-        '<!DOCTYPE html><body style="margin:0"><iframe src="index.html" style="border:0;width:360px;height:740px"></iframe>');
+        `<!DOCTYPE html><body style="margin:0"><iframe src="index.html#${BUSY}" style="border:0;width:360px;height:740px"></iframe>`);
       const server = await serve(folder);
       try {
         await t.engine.open(server.url('phone.html'), {width: 500, height: 800});
         const inFrame = body => t.engine.evaluate(`(() => { const w = document.querySelector('iframe').contentWindow;
           return w.eval(${JSON.stringify(`(${body})()`)}); })()`);
-        await waitUntil(() => inFrame(() => !!(window.orlavaneDebug && orlavaneDebug.framesShown() > 0)),
-                        'the page in the frame to draw');
+        await waitUntil(() => inFrame(() => !!(window.orlavaneDebug && orlavaneDebug.framesShown() > 0) &&
+                                            !document.getElementById('corner-journey').hidden),
+                        'the page in the frame to draw, with the pass and the corner');
         checkPhoneLayout(await inFrame(measureLayout));
       } finally {
         await server.stop();

@@ -111,7 +111,9 @@ export const LESSON_CHECKS = [
       await waitUntil(async () => (await page.status()).includes(address), 'the Copy link button to give the address');
       // The same moment, opened in a fresh page.
       const linked = await Page.open(t.engine, address);
-      await waitUntil(async () => await linked.frame() === 120, 'the link to show frame 120');
+      const note = await t.engine.evaluate(() => { const n = document.getElementById('link-note'); return n.hidden ? '' : n.textContent; });
+      check(!note, `the page's own link was refused: ${note}`);
+      await waitUntil(async () => await linked.frame() === 120 && !(await linked.view()).animating, 'the link to show frame 120, paused');
       const seen = await linked.still();
       const linkedView = await linked.view();
       check(linkedView.clipSpace && !linkedView.animating, 'the link did not show the clip-space view, paused');

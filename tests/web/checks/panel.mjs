@@ -18,7 +18,7 @@ const COT_15 = 1 / Math.tan(15 * Math.PI / 180);
 const FRUSTUM = [-0.25, 0.25, -0.25, 0.25, 0.25, 1.0];
 
 function captions(engine) {
-  return engine.evaluate(() => [...document.querySelectorAll('#panel figcaption')].map(c => c.textContent));
+  return engine.evaluate(() => [...document.querySelectorAll('#panel .diagrams .caption')].map(c => c.textContent));
 }
 
 async function panelShot(engine) {
@@ -53,7 +53,7 @@ function drawnTrace(engine) {
 async function diagramPixel(engine, s, a, w, view) {
   const at = await engine.evaluate(i => {
     const grid = document.querySelector('#panel .diagrams').getBoundingClientRect();
-    const r = document.querySelectorAll('#panel .diagram canvas')[i].getBoundingClientRect();
+    const r = document.querySelectorAll('#panel .diagrams .diagram canvas')[i].getBoundingClientRect();
     return [r.left - grid.left + 1, r.top - grid.top + 1];  // inside the 1 px border
   }, s);
   return [Math.round(at[0] + view.half + a * view.scale), Math.round(at[1] + view.half - w * view.scale)];

@@ -38,6 +38,11 @@ describe('valid links', () => {
     [`#frame=${LAST_FRAME}`, {frame: LAST_FRAME, clipSpace: false, pitch: 0, yaw: 0}],
     ['frame=7', {frame: 7, clipSpace: false, pitch: 0, yaw: 0}],
     ['#yaw=1%2e5', {frame: 0, clipSpace: false, pitch: 0, yaw: 1.5}],
+    ['#frame=19&view=world&pitch=0&yaw=0&pass=left&edge=3&corner=1', {frame: 19, pass: 0, edge: 3, corner: 1}],
+    ['#pass=far', {pass: 5, edge: 0, corner: null}],
+    ['#corner=0', {pass: null, edge: null, corner: 0}],
+    ['#edge=143&pass=top', {pass: 3, edge: 143}],
+    ['#frame=5', {pass: null, edge: null, corner: null}],
   ];
   for (const [fragment, moment] of VALID) {
     it(`reads ${fragment} to the same bits`, () => {
@@ -60,7 +65,9 @@ describe('written links', () => {
     for (const bits of randomBits(20000)) {
       const pitch = floatOfBits(bits), yaw = floatOfBits(bits ^ 0x80000000);
       if (!isFinite(pitch)) continue;
-      const moment = {frame: bits % (LAST_FRAME + 1), clipSpace: (bits & 1) === 1, pitch, yaw};
+      const pass = bits % 7 < 6 ? bits % 7 : null, corner = bits % 5 < 4 ? bits % 5 : null;
+      const moment = {frame: bits % (LAST_FRAME + 1), clipSpace: (bits & 1) === 1, pitch, yaw, pass,
+                      edge: pass === null ? null : bits % 144, corner};
       const reading = parseFragment(momentText(moment), LAST_FRAME);
       assert.ok(reading && reading.moment, momentText(moment));
       for (const key of Object.keys(moment))
@@ -88,9 +95,11 @@ describe('written links', () => {
     }
   });
 
-  it('name the view, the frame and both angles', () => {
-    assert.equal(momentText({frame: 19, clipSpace: false, pitch: 21.09375, yaw: -28.125}),
+  it('name the view, the frame and both angles, and the pass, its edge and the corner when there are', () => {
+    assert.equal(momentText({frame: 19, clipSpace: false, pitch: 21.09375, yaw: -28.125, pass: null, edge: null, corner: null}),
                  'frame=19&view=world&pitch=21.09375&yaw=-28.125');
+    assert.equal(momentText({frame: 1234567, clipSpace: true, pitch: 0, yaw: 0, pass: 1, edge: 3, corner: 2}),
+                 'frame=1234567&view=clip&pitch=0&yaw=0&pass=right&edge=3&corner=2');
   });
 });
 
@@ -107,6 +116,10 @@ describe('links that are not understood', () => {
     ['#speed=2', '"speed"'], ['#frame=10&frame=20', 'frame is given twice'], ['#frame=%zz', '"frame=%zz"'],
     ['#%zz=1', '"%zz=1" is not readable'], ['#constructor=1', '"constructor" is not part'],
     ['#__proto__=1', '"__proto__" is not part'], ['#toString', '"toString" is not part'], ['#&', '"" is not part'],
+    ['#pass=middle', 'pass=middle is not one of left, right, bottom, top, near, far'], ['#pass=Left', 'pass=Left'],
+    ['#edge=2', 'edge is given without a pass'], ['#pass=left&edge=-1', 'edge=-1 is not an edge number'],
+    ['#pass=left&edge=144', 'edge=144'], ['#pass=left&edge=1.5', 'edge=1.5'], ['#corner=4', 'corner=4 is not a corner from 0 to 3'],
+    ['#corner=1.0', 'corner=1.0'], ['#corner=', 'corner= is not'], ['#pass=left&pass=right', 'pass is given twice'],
   ];
   for (const [fragment, named] of BAD) {
     it(`names what it did not use in ${fragment}`, () => {
@@ -119,7 +132,8 @@ describe('links that are not understood', () => {
   }
 
   it('never throws, whatever the fragment', () => {
-    const pieces = ['frame', 'view', 'pitch', 'yaw', '=', '&', '%', '%2', '%zz', '-', '.', 'e', '1', '0', 'clip', '#', ' ', '\u00e9', '\ud800'];
+    const pieces = ['frame', 'view', 'pitch', 'yaw', 'pass', 'edge', 'corner', 'left', '=', '&', '%', '%2', '%zz', '-', '.', 'e',
+                    '1', '0', 'clip', '#', ' ', '\u00e9', '\ud800'];
     for (const bits of randomBits(20000, 99)) {
       let text = '', state = bits;
       for (let i = 0; i < (bits % 12); ++i) {

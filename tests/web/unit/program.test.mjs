@@ -100,6 +100,44 @@ describe('the program\'s blocks, read', {skip: !fs.existsSync(built) && `${built
     assert.ok(result.right.every(p => p.length === 3 && p.every(Number.isFinite)));
   });
 
+  it('reads a pass stepped edge by edge: its cases, its notes, and the clipper\'s output', () => {
+    assert.ok(program.goToFrame(19));
+    const steps = program.stepPass(0), trace = program.trace();
+    assert.equal(steps.plane, 0);
+    assert.deepEqual(steps.input, trace[0].map(({x, y, z, w}) => ({x, y, z, w})));
+    assert.deepEqual(steps.output, trace[1].map(({x, y, z, w}) => ({x, y, z, w})));
+    assert.deepEqual(steps.edges.map(e => e.kind), ['leaving', 'entering', 'both-inside', 'both-inside']);
+    const behind = trace[0].findIndex(v => v.w < 0);
+    assert.ok(steps.edges[behind].notes.startBehind && steps.edges[(behind + 3) % 4].notes.endBehind);
+    assert.ok(steps.edges.every(e => typeof e.notes.keptOnEdge === 'boolean' && Number.isFinite(e.dStart)));
+    let written = 0;
+    for (const e of steps.edges) {
+      assert.equal(e.outputStart, written);
+      written += e.added;
+      assert.equal(Number.isNaN(e.t), e.kind === 'both-inside' || e.kind === 'both-outside');
+    }
+    assert.equal(written, steps.output.length);
+    assert.equal(program.stepPass(6).edges.length, 0);
+  });
+
+  it('reads a corner followed: its world vertex is where the model matrix takes it, its clip vertex the clipper\'s', () => {
+    assert.ok(program.goToFrame(30));
+    const square = program.trace()[0];
+    for (let i = 0; i < 4; ++i) {
+      const j = program.followCorner(i);
+      assert.ok(j);
+      assert.equal(j.corner, i);
+      assert.deepEqual(j.clip, {x: square[i].x, y: square[i].y, z: square[i].z, w: square[i].w});
+      const m = j.modelMatrix, v = j.model;
+      const world = [0, 1, 2, 3].map(r => m[r] * v.x + m[4 + r] * v.y + m[8 + r] * v.z + m[12 + r] * v.w);
+      world.forEach((c, r) => assert.ok(Math.abs(c - [j.world.x, j.world.y, j.world.z, j.world.w][r]) < 1e-6));
+      assert.equal(j.d.length, 6);
+      assert.equal(j.canvas, null, 'there is no canvas under Node.js');
+      assert.equal(j.divided === null, square[i].w === 0);
+    }
+    assert.equal(program.followCorner(4), null);
+  });
+
   it('goes to frames and finds the next where dividing first is wrong', () => {
     assert.ok(program.goToFrame(2));
     assert.equal(program.frame(), 2);

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import {describe, it} from 'node:test';
 
-import {divideFirstSentences} from '../../../web/page/js/sentences.js';
+import {cornerEnd, cornerSides, divideFirstSentences, stepSentences} from '../../../web/page/js/sentences.js';
 
 const answers = (behind, noPoint, differs) => ({right: [], first: [], behind, noPoint, differs});
 
@@ -27,4 +27,58 @@ describe('the divide-first sentences', () => {
       for (const w of words) assert.ok(text.includes(w), `"${text}" does not say "${w}"`);
     });
   }
+});
+
+describe('the words for a step of a pass', () => {
+  const notes = (extra = {}) => ({startOnPlane: false, endOnPlane: false, startBehind: false, endBehind: false, keptOnEdge: false, ...extra});
+  const steps = (edges, wholeInside = false) => ({plane: 0, input: [], d: [], output: [{}, {}, {}], edges, wholeInside});
+  const edge = (kind, extra = {}) => ({from: 1, to: 2, dStart: 0.5, dEnd: -0.25, kind, outputStart: 0, added: 1, t: 2 / 3, notes: notes(), ...extra});
+
+  // [kind, words its sentence must say, words it must not]
+  const CASES = [
+    ['both-inside', 'both ends are inside', 'crossing'],
+    ['leaving', 'leaves the inside', 'enters'],
+    ['both-outside', 'writes nothing', 'crossing'],
+    ['entering', 'enters the inside', 'leaves'],
+  ];
+  for (const [kind, says, not] of CASES) {
+    it(`says what ${kind} writes`, () => {
+      const [first] = stepSentences(steps([edge(kind), edge('both-inside')]), 0);
+      assert.ok(first.includes(says) && !first.includes(not), first);
+      assert.ok(first.startsWith('Edge 0, vertex 1 \u2192 2'), first);
+      if (kind === 'leaving' || kind === 'entering') assert.ok(first.includes('t = dS / (dS - dP) = 0.6667'), first);
+    });
+  }
+
+  it('names what the clipper\'s contract names, where a step meets it', () => {
+    const said = kind => stepSentences(steps([edge(kind.kind, {notes: notes(kind.notes)}), edge('both-inside')]), 0).join(' ');
+    assert.match(said({kind: 'leaving', notes: {startOnPlane: true}}), /S lies on the plane.*written twice/);
+    assert.match(said({kind: 'entering', notes: {endOnPlane: true}}), /P lies on the plane.*written twice/);
+    assert.doesNotMatch(said({kind: 'both-inside', notes: {endOnPlane: true}}), /twice/);
+    assert.match(said({kind: 'leaving', notes: {endBehind: true}}), /P is behind the eye \(w < 0\)/);
+    assert.match(said({kind: 'entering', notes: {startBehind: true}}), /S is behind the eye/);
+    assert.match(said({kind: 'leaving', notes: {keptOnEdge: true}}), /keeps it on the edge/);
+  });
+
+  it('says at the last edge that the output is the pass\'s, and when it is the input rotated', () => {
+    const last = stepSentences(steps([edge('both-inside'), edge('both-inside')], true), 1).join(' ');
+    assert.match(last, /last edge: the 3 vertices written are the pass.s output/);
+    assert.match(last, /rotated by one place/);
+    assert.doesNotMatch(stepSentences(steps([edge('both-inside'), edge('both-inside')], true), 0).join(' '), /last edge/);
+  });
+});
+
+describe('the words for a corner followed', () => {
+  const journey = (clip, outside, canvas = [10, 20]) => ({clip: {x: clip[0], y: clip[1], z: clip[2], w: clip[3]}, outside,
+    divided: clip[3] ? clip.slice(0, 3).map(c => c / clip[3]) : null, canvas});
+  it('names the planes a corner is outside, or says it is inside all six', () => {
+    assert.equal(cornerSides(journey([0, 0, 0, 1], 0)), 'Inside all six planes.');
+    assert.equal(cornerSides(journey([0, 0, 0, 1], 1)), 'Outside the left plane.');
+    assert.equal(cornerSides(journey([0, 0, 0, 1], 0b110001)), 'Outside the left, near and far planes.');
+  });
+  it('divides by a positive w, says why a negative one puts the point on the wrong side, and that 0 gives none', () => {
+    assert.match(cornerEnd(journey([0.5, -0.5, 0.25, 0.5], 0)).join(' '), /Divided by w = 0\.5000: normalised device coordinates \(1\.0000, -1\.0000, 0\.5000\)\..*pixel \(10\.0, 20\.0\)/);
+    assert.match(cornerEnd(journey([0.5, -0.5, 0.25, -0.5], 3)).join(' '), /behind the eye.*\(-1\.0000, 1\.0000, -0\.5000\).*opposite side/);
+    assert.match(cornerEnd(journey([0.5, -0.5, 0.25, 0], 3)).join(' '), /w = 0.*no point/);
+  });
 });

@@ -11,6 +11,8 @@
 
 import {KEY_SPACE} from './keys.js';
 import {momentText, parseFragment} from './links.js';
+import {planeName} from './sentences.js';
+import {count, text} from './i18n.js';
 
 /** @typedef {import('./links.js').Moment} Moment */
 /** @typedef {import('./program.js').Program} Program */
@@ -41,14 +43,15 @@ export class MomentAddress {
     window.addEventListener('hashchange', this.onHashChange);
     this.stopWatching = [
       store.watch(['started'], state => { if (state.started) this.take(location.hash); }),
-      store.watch(['frame', 'clipSpace', 'pitch', 'yaw', 'paused', 'jumping'], state => this.follow(state)),
+      store.watch(['frame', 'clipSpace', 'pitch', 'yaw', 'paused', 'jumping', 'pass', 'edge', 'corner'], state => this.follow(state)),
       store.watch(['ended'], state => { if (state.ended) elements.copy.disabled = true; }),
     ];
   }
 
   /** @param {PageState} state @returns {Moment} */
   static momentOf(state) {
-    return {frame: state.frame, clipSpace: state.clipSpace, pitch: state.pitch, yaw: state.yaw};
+    return {frame: state.frame, clipSpace: state.clipSpace, pitch: state.pitch, yaw: state.yaw,
+            pass: state.pass, edge: state.pass === null ? null : state.edge, corner: state.corner};
   }
 
   /** @param {Moment} moment */
@@ -68,9 +71,10 @@ export class MomentAddress {
 
   copyLink() {
     const view = this.program.view();
-    const link = MomentAddress.linkTo({frame: this.program.frame(), clipSpace: view.clipSpace, pitch: view.pitch, yaw: view.yaw});
-    const done = () => this.status.say(`Copied the link to this moment: ${link}`);
-    const shown = () => this.status.say(`The link to this moment (copy it from here): ${link}`);
+    const link = MomentAddress.linkTo({...MomentAddress.momentOf(this.store.state), frame: this.program.frame(),
+                                       clipSpace: view.clipSpace, pitch: view.pitch, yaw: view.yaw});
+    const done = () => this.status.say(text('status.copied', {link}));
+    const shown = () => this.status.say(text('status.copyFromHere', {link}));
     if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(link).then(done, shown);
     else shown();
   }
@@ -81,7 +85,7 @@ export class MomentAddress {
     if (!reading) return;
     if (reading.problems) {
       note.hidden = false;
-      note.textContent = `The link\u2019s moment was not used: ${reading.problems.join('; ')}.`;
+      note.textContent = text('link.notUsed', {problems: reading.problems.join('; ')});
       return;
     }
     note.hidden = true;
@@ -97,13 +101,25 @@ export class MomentAddress {
     this.show(moment);
   }
 
-  /** Shows a moment, paused. @param {Moment} moment */
+  /** Shows a moment, paused, with the pass, the edge and the corner it names. @param {Moment} moment */
   show(moment) {
     this.time.ensurePaused();
     this.time.goTo(moment.frame, () => {
       if (this.program.view().clipSpace !== moment.clipSpace) this.program.pressKey(KEY_SPACE);
       this.program.setViewAngles(moment.pitch, moment.yaw);
-      this.status.say(`Showing frame ${moment.frame} of the link, paused: press backslash to go on from there.`);
+      let edge = moment.edge || 0;
+      if (moment.pass !== null) {
+        // Whether the pass has that edge is known only here, at the frame.
+        const edges = this.program.stepPass(moment.pass).edges.length;
+        if (edge >= Math.max(edges, 1)) {
+          this.elements.note.hidden = false;
+          this.elements.note.textContent = text('link.ignored', {
+            problems: text('link.noEdge', {edge, plane: planeName(moment.pass), count: edges})});
+          edge = 0;
+        }
+      }
+      this.store.set({pass: moment.pass, edge, corner: moment.corner});
+      this.status.say(text('status.showingLink', {frame: count(moment.frame)}));
     });
   }
 

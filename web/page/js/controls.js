@@ -10,18 +10,13 @@
 //   - In full screen, Esc is the browser's: it leaves full screen, and does not quit.
 
 import {KEY_BACKSLASH, KEY_ESCAPE, KEY_SPACE} from './keys.js';
+import {text} from './i18n.js';
 
 /** @typedef {import('./program.js').Program} Program */
 /** @typedef {import('./state.js').PageState} PageState */
 /** @typedef {import('./state.js').Store<PageState>} PageStore */
 /** @typedef {import('./status.js').StatusLine} StatusLine */
 
-const DESCRIPTIONS = {
-  world: 'World view: the whole square as a red outline, the part of it inside the frustum as a thick ' +
-         'blue outline, the frustum as a green wireframe, and the x, y and z axes in red, green and blue.',
-  clip: 'Clip-space view: the square after projection as a red outline, the clipped polygon as a thick ' +
-        'blue outline, and the frustum carried through the projection as the green cube from -1 to 1.',
-};
 
 /**
  * @typedef {object} ControlElements
@@ -96,7 +91,7 @@ export class ProgramControls {
   /** @param {PageState} state */
   follow(state) {
     const e = this.elements;
-    e.description.textContent = DESCRIPTIONS[state.clipSpace ? 'clip' : 'world'];
+    e.description.textContent = text(state.clipSpace ? 'canvas.clip' : 'canvas.world');
     e.pause.setAttribute('aria-pressed', String(state.paused));
     for (const button of [e.view, e.pause, e.quit]) button.disabled = state.ended;
   }
@@ -111,13 +106,13 @@ export class ProgramControls {
     }
     const request = stage.requestFullscreen || stage.webkitRequestFullscreen;
     const result = request ? request.call(stage) : undefined;
-    if (result && result.catch) result.catch(() => this.status.say('The browser did not allow full screen here.'));
+    if (result && result.catch) result.catch(() => this.status.say(text('status.noFullscreen')));
   }
 
   followFullscreen() {
     const on = fullscreenElement() === this.elements.stage, button = this.elements.fullscreen;
     button.setAttribute('aria-pressed', String(on));
-    button.textContent = on ? 'Leave full screen' : 'Full screen';
+    button.textContent = text(on ? 'button.leaveFullscreen' : 'button.fullscreen');
   }
 
   dispose() { this.stops.forEach(stop => stop()); }

@@ -16,6 +16,8 @@ import {KEY_BACKSLASH} from './keys.js';
  * @property {Program} program
  * @property {PageStore} store
  * @property {PassesPanel} panel
+ * @property {import('./pass_view.js').PassView} passView
+ * @property {import('./corner.js').CornerFigure} corner
  * @property {DivideFirstFigure} divideFirst
  * @property {TimeControls} time
  * @property {Set<() => void>} frameStartHooks  run as each frame starts, before its animation step
@@ -23,7 +25,7 @@ import {KEY_BACKSLASH} from './keys.js';
 
 /** @param {DebugParts} parts */
 export function debugHandle(parts) {
-  const {program, store, panel, divideFirst, time, frameStartHooks} = parts;
+  const {program, store, panel, passView, corner, divideFirst, time, frameStartHooks} = parts;
   const glut = () => /** @type {Record<string, any>} */ (program.module.orlavaneGlut || {});
   return {
     /** The page's state record, as a copy. */
@@ -50,7 +52,24 @@ export function debugHandle(parts) {
     drawnTrace: () => ({stages: panel.drawn, views: panel.figures.map(f => f.diagram.view)}),
     /** Redraws the panel from the program, as a frame of a moved square does (for the benchmark). */
     redrawPanel: () => panel.draw(),
+    /** Redraws all that a frame of a moved square redraws: the panel, an open pass, a corner followed. */
+    redrawFrame() {
+      panel.draw();
+      passView.render(store.state);
+      corner.render(store.state);
+      divideFirst.draw(program.divideFirst());
+    },
+    /** Sets fields of the page's state, as its controls do. @param {Partial<PageState>} patch */
+    set: patch => store.set(patch),
     divideFirst: () => divideFirst.shown,
+    /** The steps of the pass open large, and the edge shown. */
+    steps: () => ({steps: passView.steps, edge: passView.edge}),
+    /** @param {number} pass */
+    stepPass: pass => program.stepPass(pass),
+    /** The corner followed, as shown. */
+    corner: () => corner.shown,
+    /** @param {number} i */
+    followCorner: i => program.followCorner(i),
     /**
      * Turns the program's frame loop n times at once, as it turns once a display refresh: a test
      * of a long run need not wait for the display.

@@ -129,6 +129,57 @@ export class Diagram {
     });
   }
 
+  /**
+   * An open polyline through the points, each marked as loop() marks them.
+   * @param {Point[]} points
+   * @param {Stroke & {dot?: number}} stroke
+   */
+  open(points, stroke) {
+    if (!points.length) return;
+    const c = this.context, dot = stroke.dot || 3;
+    this.pen(stroke);
+    c.beginPath();
+    points.forEach((p, i) => {
+      const [x, y] = this.toPixel(p);
+      if (i) c.lineTo(x, y);
+      else c.moveTo(x, y);
+    });
+    c.stroke();
+    c.setLineDash([]);
+    c.fillStyle = stroke.colour;
+    points.forEach(p => {
+      const [x, y] = this.toPixel(p);
+      c.fillRect(x - dot / 2, y - dot / 2, dot, dot);
+    });
+  }
+
+  /**
+   * A filled dot at a point.
+   * @param {Point} p @param {number} radius CSS pixels @param {string} colour
+   */
+  dot(p, radius, colour) {
+    const c = this.context, [x, y] = this.toPixel(p);
+    c.fillStyle = colour;
+    c.beginPath();
+    c.arc(x, y, radius, 0, 2 * Math.PI);
+    c.fill();
+  }
+
+  /**
+   * Words beside a point, offset by (dx, dy) CSS pixels, on a white ground so they read over lines.
+   * @param {Point} p @param {string} words @param {{colour?: string, dx?: number, dy?: number}} [style]
+   */
+  label(p, words, {colour = '#1d1d1f', dx = 6, dy = -6} = {}) {
+    const c = this.context, [x, y] = this.toPixel(p);
+    c.font = '11px sans-serif';
+    const width = c.measureText(words).width;
+    const left = Math.min(Math.max(x + dx, 1), this.size - width - 1), base = Math.min(Math.max(y + dy, 11), this.size - 2);
+    c.fillStyle = 'rgba(255, 255, 255, 0.8)';
+    c.fillRect(left - 1, base - 10, width + 2, 13);
+    c.fillStyle = colour;
+    c.fillText(words, left, base);
+  }
+
   /** An open ring around a point. @param {Point} p @param {number} radius CSS pixels @param {Stroke} stroke */
   ring(p, radius, stroke) {
     const c = this.context, [x, y] = this.toPixel(p);

@@ -1,12 +1,17 @@
 // Links to a moment: writing the part of the page's address after '#', and reading it back.
-// Pure functions of their arguments, so that they are tested without a browser.
+// Pure functions of their arguments (and of the language the phrases are said in), so that they
+// are tested without a browser.
 //
 // Conventions
-//   - A moment is a frame, a view and the camera's two angles. Its fragment is
-//     frame=N&view=world|clip&pitch=P&yaw=Y, the angles in degrees as the program stores them
-//     (single-precision floats), written with the fewest digits that read back to the same float.
-//     Keys left out take the start's values.
+//   - A moment is a frame, a view and the camera's two angles, and what the page has open there:
+//     a pass and the edge stepped to, and a corner followed. Its fragment is
+//     frame=N&view=world|clip&pitch=P&yaw=Y[&pass=left&edge=E][&corner=C], the angles in degrees as
+//     the program stores them (single-precision floats), written with the fewest digits that read
+//     back to the same float, and numbers always as plain digits, whatever the page's language.
+//     Keys left out take the start's values: no pass open, no corner followed.
 //   - Reading never throws: each part that is not understood is named in one short phrase.
+//   - An edge number is checked here only as a number; whether the pass has that edge is known
+//     only at the frame.
 
 /**
  * @typedef {object} Moment
@@ -14,6 +19,9 @@
  * @property {boolean} clipSpace
  * @property {number} pitch
  * @property {number} yaw
+ * @property {number | null} pass  the pass open, 0 to 5 in the clipper's order
+ * @property {number | null} edge  the edge stepped to in it
+ * @property {number | null} corner  the corner followed, 0 to 3
  */
 
 /**
@@ -21,7 +29,11 @@
  *   a fragment read: the moment when every part is understood, else what was not
  */
 
+import {text as say} from './i18n.js';
+import {PLANES} from './planes.js';
+
 const NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
+const MOST_EDGES = 143;  // the most edges a pass can have (a pass's room, less one)
 
 /**
  * The fewest decimal digits that read back to the same single-precision float.
@@ -39,8 +51,16 @@ export function floatText(value) {
 
 /** @param {Moment} moment @returns {string} the fragment naming it, without '#' */
 export function momentText(moment) {
-  return `frame=${moment.frame}&view=${moment.clipSpace ? 'clip' : 'world'}` +
-         `&pitch=${floatText(moment.pitch)}&yaw=${floatText(moment.yaw)}`;
+  let fragment = `frame=${moment.frame}&view=${moment.clipSpace ? 'clip' : 'world'}` +
+                 `&pitch=${floatText(moment.pitch)}&yaw=${floatText(moment.yaw)}`;
+  if (moment.pass !== null) fragment += `&pass=${PLANES[moment.pass].name}&edge=${moment.edge || 0}`;
+  if (moment.corner !== null) fragment += `&corner=${moment.corner}`;
+  return fragment;
+}
+
+/** @returns {Moment} the start's moment: frame 0, the world view, no pass, no corner */
+export function startMoment() {
+  return {frame: 0, clipSpace: false, pitch: 0, yaw: 0, pass: null, edge: null, corner: null};
 }
 
 /**
@@ -52,8 +72,7 @@ export function momentText(moment) {
 export function parseFragment(hash, lastFrame) {
   const text = hash.charAt(0) === '#' ? hash.slice(1) : hash;
   if (!text) return null;
-  /** @type {Moment} */
-  const moment = {frame: 0, clipSpace: false, pitch: 0, yaw: 0};
+  const moment = startMoment();
   /** @type {string[]} */
   const problems = [];
   const seen = new Set();
@@ -64,28 +83,43 @@ export function parseFragment(hash, lastFrame) {
       key = decodeURIComponent(equals < 0 ? part : part.slice(0, equals));
       value = equals < 0 ? null : decodeURIComponent(part.slice(equals + 1));
     } catch (e) {
-      problems.push(`"${part}" is not readable`);
+      problems.push(say('problem.unreadable', {part}));
       continue;
     }
     if (seen.has(key)) {
-      problems.push(`${key} is given twice`);
+      problems.push(say('problem.twice', {key}));
       continue;
     }
     seen.add(key);
+    const whole = /^\d+$/.test(value || '') ? Number(value) : NaN;
     if (key === 'frame') {
-      const n = /^\d+$/.test(value || '') ? Number(value) : NaN;
-      if (n >= 0 && n <= lastFrame) moment.frame = n;
-      else problems.push(`frame=${value} is not a frame from 0 to ${lastFrame}`);
+      if (whole >= 0 && whole <= lastFrame) moment.frame = whole;
+      else problems.push(say('problem.frame', {value: String(value), last: lastFrame}));
     } else if (key === 'view') {
       if (value === 'world' || value === 'clip') moment.clipSpace = value === 'clip';
-      else problems.push(`view=${value} is neither world nor clip`);
+      else problems.push(say('problem.view', {value: String(value)}));
     } else if (key === 'pitch' || key === 'yaw') {
       const degrees = NUMBER.test(value || '') ? Math.fround(Number(value)) : NaN;
       if (isFinite(degrees)) moment[key] = degrees;
-      else problems.push(`${key}=${value} is not a number of degrees`);
+      else problems.push(say('problem.angle', {key, value: String(value)}));
+    } else if (key === 'pass') {
+      const pass = PLANES.findIndex(p => p.name === value);
+      if (pass >= 0) moment.pass = pass;
+      else problems.push(say('problem.pass', {value: String(value)}));
+    } else if (key === 'edge') {
+      if (whole <= MOST_EDGES) moment.edge = whole;
+      else problems.push(say('problem.edge', {value: String(value)}));
+    } else if (key === 'corner') {
+      if (whole <= 3) moment.corner = whole;
+      else problems.push(say('problem.corner', {value: String(value)}));
     } else {
-      problems.push(`"${key}" is not part of a moment`);
+      problems.push(say('problem.unknown', {key}));
     }
   }
+  if (moment.edge !== null && moment.pass === null) {
+    problems.push(say('problem.edgeAlone'));
+    moment.edge = null;
+  }
+  if (moment.pass !== null && moment.edge === null) moment.edge = 0;
   return problems.length ? {problems} : {moment};
 }

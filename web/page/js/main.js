@@ -8,13 +8,16 @@
 
 import {MomentAddress} from './address.js';
 import {ProgramControls} from './controls.js';
+import {CornerFigure} from './corner.js';
 import {debugHandle} from './debug.js';
 import {DivideFirstFigure} from './divide_first.js';
 import {PassesPanel} from './panel.js';
+import {PassView} from './pass_view.js';
 import {Program} from './program.js';
 import {Store, initialState} from './state.js';
 import {StatusLine} from './status.js';
 import {TimeControls} from './time.js';
+import {text} from './i18n.js';
 
 /** @typedef {import('./program.js').ProgramModule} ProgramModule */
 
@@ -35,32 +38,44 @@ function start(doc) {
     stage: byId('stage'), description: byId('canvas-description'), view: byId('view-button'),
     pause: byId('pause-button'), fullscreen: byId('fullscreen-button'), quit: byId('quit-button'),
   }, program, store, status);
-  const panel = new PassesPanel(byId('panel'), byId('panel-toggle'), program, store);
+  const passView = new PassView({
+    root: byId('pass-view'), title: byId('pass-title'), close: byId('pass-close'), summary: byId('pass-summary'),
+    canvas: byId('pass-canvas'), stepper: byId('stepper'), heading: byId('step-heading'), back: byId('edge-back'),
+    on: byId('edge-on'), words: byId('step-words'), said: byId('step-said'), numbers: byId('step-numbers'),
+    output: byId('step-output'), vertices: byId('pass-vertices'),
+  }, program, store);
+  const panel = new PassesPanel(byId('panel'), byId('panel-toggle'), program, store, pass => passView.toggle(pass));
+  const corner = new CornerFigure({
+    choice: byId('corner-choice'), journey: byId('corner-journey'), mark: byId('corner-mark'),
+    markName: /** @type {HTMLElement} */ (doc.querySelector('#corner-mark .name')), canvas: byId('canvas'),
+  }, program, store);
   const divideFirst = new DivideFirstFigure(byId('divide-first-canvas'), byId('divide-first-sentence'), program, store);
   const time = new TimeControls({
     frameNumber: byId('frame-number'), back: byId('back-button'), on: byId('on-button'), goForm: byId('go-form'),
     goField: byId('go-frame'), goButton: byId('go-button'), nextDifference: byId('next-difference'), hint: byId('step-hint'),
   }, program, store, status);
   const address = new MomentAddress({copy: byId('copy-link'), note: byId('link-note')}, program, store, status, time);
-  const parts = [controls, panel, divideFirst, time, address];
+  const parts = [controls, passView, panel, corner, divideFirst, time, address];
 
   // What the program shows, read into the record after each frame.
+  const canvas = /** @type {HTMLCanvasElement} */ (byId('canvas'));
   const readProgram = () => {
     const view = program.view();
     store.set({frame: program.frame(), sceneRevision: view.sceneRevision, clipSpace: view.clipSpace,
-               pitch: view.pitch, yaw: view.yaw, paused: !view.animating});
+               pitch: view.pitch, yaw: view.yaw, paused: !view.animating, canvasWidth: canvas.width,
+               canvasHeight: canvas.height});
   };
 
   Object.assign(module, {
     onRuntimeInitialized() {
       const problems = program.checkLayout();
       if (problems.length) {
-        const message = `The page cannot read the program: ${problems.join('; ')}. Rebuild the page (tools/web.sh).`;
+        const message = text('status.layout', {problems: problems.join('; ')});
         status.ended(message);
         parts.forEach(part => part.dispose());
         throw new Error(message);
       }
-      status.say('Running. Keys work as soon as the page is open.');
+      status.say(text('status.running'));
       store.set({started: true, lastFrame: program.lastFrame()});
     },
     onFrameStart() {
@@ -72,14 +87,14 @@ function start(doc) {
       program.frameDrawn();
       readProgram();
     },
-    /** @param {number} code @param {string} message */
-    onProgramExit(code, message) {
-      status.ended(message ? `${message} The program ended with status ${code}.`
-                           : `The program ended with status ${code}. Reload the page to start it again.`);
+    /** @param {number} code @param {string} reason why the program could not run ('no-webgl'), or '' */
+    onProgramExit(code, reason) {
+      status.ended(reason === 'no-webgl' ? text('status.endedWith', {message: text('status.noWebgl'), status: code})
+                                         : text('status.ended', {status: code}));
       store.set({ended: true, jumping: false});
     },
   });
-  Object.assign(window, {orlavaneDebug: debugHandle({program, store, panel, divideFirst, time, frameStartHooks})});
+  Object.assign(window, {orlavaneDebug: debugHandle({program, store, panel, passView, corner, divideFirst, time, frameStartHooks})});
   return module;
 }
 

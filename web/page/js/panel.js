@@ -1,51 +1,25 @@
 // The clipper's passes beside the program's canvas: the frame's polygon as it enters the clipper
-// and after each of the six passes, each drawn in the plane of the pass's coordinate against w,
-// with the final polygon's clip coordinates in a table. The numbers come from the program's own
-// clipper (orlavaneTracePasses in web/page/entry_points.cpp), read when the square has moved.
+// and after each of the six passes, each drawn in the plane of the pass's coordinate against w
+// (pass_diagram.js), with the final polygon's clip coordinates in a table. The numbers come from
+// the program's own clipper (orlavaneTracePasses in web/page/entry_points.cpp), read when the
+// square has moved. Each pass's diagram is a button that opens the pass large (pass_view.js).
 //
 // Conventions
-//   - Diagram axes: the pass's coordinate a (x, y or z) across, w up, the origin in the middle and
-//     the same scale both ways, so the lines a = -w and a = w are the diagonals. Nothing is divided
-//     by w: a vertex behind the eye (w < 0) is drawn below the middle, where it is.
-//   - Colours: the polygon entering a pass in orange, the polygon leaving it in blue, crossing
-//     points as open magenta rings, the side beyond the pass's plane shaded.
 //   - The table keeps each coordinate's exact float bits in its data-bits attribute.
 
 import {Diagram} from './diagram.js';
+import {count, number, text} from './i18n.js';
+import {drawPass} from './pass_diagram.js';
 import {PLANES} from './planes.js';
+import {planeName} from './sentences.js';
 
 /** @typedef {import('./program.js').Program} Program */
 /** @typedef {import('./program.js').TracedVertex} TracedVertex */
 /** @typedef {import('./state.js').PageState} PageState */
 /** @typedef {import('./state.js').Store<PageState>} PageStore */
-/** @typedef {import('./diagram.js').Point} Point */
 /** @typedef {import('./planes.js').Plane} Plane */
 
 const SIZE = 132;
-const MARGIN = 1.15;  // the diagram reaches this much beyond the farthest vertex
-const COLOUR_IN = '#e07b00', COLOUR_OUT = '#0645d8', COLOUR_CROSSING = '#c000c0';
-
-/**
- * The part of the diagram's square [-r, r]^2 (a across, w up) beyond the plane a = sign * w, where
- * the plane's signed distance w - sign * a is negative.
- * @param {number} r @param {number} sign @returns {Point[]}
- */
-function beyond(r, sign) {
-  /** @type {Point[]} */
-  const box = [[-r, -r], [r, -r], [r, r], [-r, r]];
-  /** @type {Point[]} */
-  const out = [];
-  const d = (/** @type {Point} */ p) => p[1] - sign * p[0];
-  for (let i = 0; i < 4; ++i) {
-    const p = box[i], q = box[(i + 1) % 4], dp = d(p), dq = d(q);
-    if ((dp < 0) !== (dq < 0)) {
-      const t = dp / (dp - dq);
-      out.push([p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1])]);
-    }
-    if (dq < 0) out.push(q);
-  }
-  return out;
-}
 
 const bits = new DataView(new ArrayBuffer(4));
 
@@ -55,63 +29,61 @@ export function floatBits(value) {
   return bits.getUint32(0).toString(16).padStart(8, '0');
 }
 
-/** One diagram: the polygon entering the clipper (plane null), or one pass. */
+/** One small diagram: the polygon entering the clipper (pass null), or one pass. */
 class PassFigure {
-  /** @param {HTMLElement} grid @param {string} name @param {Plane | null} plane */
-  constructor(grid, name, plane) {
-    this.plane = plane;
-    const figure = document.createElement('figure');
-    figure.className = 'diagram';
-    figure.setAttribute('data-stage', name);
+  /**
+   * @param {HTMLElement} grid
+   * @param {number | null} pass 0 to 5, or null for the polygon entering the clipper
+   * @param {(pass: number) => void} open
+   */
+  constructor(grid, pass, open) {
+    this.pass = pass;
+    this.plane = pass === null ? null : PLANES[pass];
+    // A pass is a button that opens it large; the polygon entering the clipper only a figure.
+    const element = document.createElement(pass === null ? 'figure' : 'button');
+    element.className = 'diagram';
+    element.setAttribute('data-stage', this.plane ? this.plane.name : 'input');
     const canvas = document.createElement('canvas');
     canvas.width = canvas.height = SIZE;
     canvas.setAttribute('aria-hidden', 'true');  // the caption and the table say what it shows
-    this.caption = document.createElement('figcaption');
-    figure.append(canvas, this.caption);
-    grid.appendChild(figure);
-    this.figure = figure;
+    this.caption = document.createElement(pass === null ? 'figcaption' : 'span');
+    this.caption.className = 'caption';
+    element.append(canvas, this.caption);
+    if (element instanceof HTMLButtonElement) {
+      element.type = 'button';
+      element.setAttribute('aria-expanded', 'false');
+      element.setAttribute('aria-controls', 'pass-view');
+      element.addEventListener('click', () => open(/** @type {number} */ (pass)));
+    }
+    grid.appendChild(element);
+    this.element = element;
     this.diagram = new Diagram(canvas, SIZE);
   }
 
   /** @param {TracedVertex[]} entering @param {TracedVertex[]} leaving */
   draw(entering, leaving) {
-    const plane = this.plane, a = plane ? plane.axis : 'x', d = this.diagram;
-    let r = 0;
-    for (const v of entering.concat(leaving)) r = Math.max(r, Math.abs(v[a]), Math.abs(v.w));
-    if (!(r > 0) || !isFinite(r)) r = 1;
-    r *= MARGIN;
-    d.begin(r);
-    /** @type {(v: TracedVertex) => Point} */
-    const at = v => [v[a], v.w];
-    if (plane) d.fill(beyond(r, plane.sign), 'rgba(200, 0, 0, 0.10)');
-    d.axes(a, 'w');
-    // The lines a = -w and a = w; the pass's own plane drawn solid.
-    for (const sign of [-1, 1]) {
-      const own = plane !== null && sign === plane.sign;
-      d.line([-r, -sign * r], [r, sign * r], {colour: own ? '#a00000' : '#999999', dash: own ? [] : [3, 3]});
-    }
-    if (plane) d.loop(entering.map(at), {colour: COLOUR_IN, width: 1.5});
-    d.loop(leaving.map(at), {colour: COLOUR_OUT, width: 2});
-    for (const v of leaving) if (v.crossing) d.ring(at(v), 4, {colour: COLOUR_CROSSING, width: 1.5});
-    this.caption.textContent = plane ? `${plane.name}: ${entering.length} \u2192 ${leaving.length}` : `entering: ${leaving.length}`;
+    drawPass(this.diagram, this.plane, entering, leaving);
+    this.caption.textContent = this.pass === null ? text('panel.entering', {count: count(leaving.length)})
+      : text('panel.pass', {plane: planeName(this.pass), in: count(entering.length), out: count(leaving.length)});
   }
 }
 
 export class PassesPanel {
   /**
-   * @param {HTMLElement} root  the panel, holding .diagrams, the table and the .empty note
+   * @param {HTMLElement} root  the panel, holding .diagrams, the table #clipped and the .empty note
    * @param {HTMLButtonElement} toggle  the button that hides and shows it
    * @param {Program} program
    * @param {PageStore} store
+   * @param {(pass: number) => void} open  opens a pass large, or closes it when it is open
    */
-  constructor(root, toggle, program, store) {
+  constructor(root, toggle, program, store, open) {
     this.root = root;
     this.toggle = toggle;
     this.program = program;
     this.store = store;
     const grid = /** @type {HTMLElement} */ (root.querySelector('.diagrams'));
-    this.figures = [new PassFigure(grid, 'input', null), ...PLANES.map(p => new PassFigure(grid, p.name, p))];
-    this.table = /** @type {HTMLTableElement} */ (root.querySelector('table'));
+    this.figures = [new PassFigure(grid, null, open), ...PLANES.map((_, i) => new PassFigure(grid, i, open))];
+    this.table = /** @type {HTMLTableElement} */ (root.querySelector('#clipped'));
     this.empty = /** @type {HTMLElement} */ (root.querySelector('.empty'));
     /** @type {TracedVertex[][] | null} the trace the diagrams show */
     this.drawn = null;
@@ -120,17 +92,22 @@ export class PassesPanel {
       if (event.detail > 0) toggle.blur();  // after a pointer's click, the next space is the program's
     };
     toggle.addEventListener('click', this.onToggle);
-    this.stopWatching = store.watch(['started', 'sceneRevision', 'panelShown'], (state, changed) => {
-      if (changed.has('panelShown')) this.show(state.panelShown);
-      if (state.started && state.panelShown) this.draw();
-    });
+    this.stopWatching = [
+      store.watch(['started', 'sceneRevision', 'panelShown'], (state, changed) => {
+        if (changed.has('panelShown')) this.show(state.panelShown);
+        if (state.started && state.panelShown) this.draw();
+      }),
+      store.watch(['pass'], state => this.figures.forEach(f => {
+        if (f.pass !== null) f.element.setAttribute('aria-expanded', String(f.pass === state.pass));
+      })),
+    ];
   }
 
   /** @param {boolean} shown */
   show(shown) {
     this.root.hidden = !shown;
     this.toggle.setAttribute('aria-expanded', String(shown));
-    this.toggle.textContent = shown ? 'Hide the clipper\u2019s passes' : 'Show the clipper\u2019s passes';
+    this.toggle.textContent = text(shown ? 'panel.hide' : 'panel.show');
   }
 
   draw() {
@@ -150,13 +127,13 @@ export class PassesPanel {
     while (body.rows.length > vertices.length) body.deleteRow(-1);
     while (body.rows.length < vertices.length) {
       const row = body.insertRow();
-      row.insertCell().textContent = String(body.rows.length - 1);
+      row.insertCell().textContent = count(body.rows.length - 1);
       for (let c = 0; c < 4; ++c) row.insertCell();
     }
     vertices.forEach((v, i) => {
       const cells = body.rows[i].cells;
       [v.x, v.y, v.z, v.w].forEach((value, k) => {
-        cells[k + 1].textContent = value.toFixed(5);
+        cells[k + 1].textContent = number(value, {digits: 5});
         cells[k + 1].setAttribute('data-bits', floatBits(value));
       });
     });
@@ -164,8 +141,8 @@ export class PassesPanel {
   }
 
   dispose() {
-    this.stopWatching();
+    this.stopWatching.forEach(stop => stop());
     this.toggle.removeEventListener('click', this.onToggle);
-    this.figures.forEach(f => f.figure.remove());
+    this.figures.forEach(f => f.element.remove());
   }
 }

@@ -25,6 +25,8 @@
  * @property {() => number} _orlavaneLayout
  * @property {() => number} _orlavaneView
  * @property {() => number} _orlavaneTracePasses
+ * @property {(pass: number) => number} _orlavaneStepPass
+ * @property {(corner: number) => number} _orlavaneFollowCorner
  * @property {() => number} _orlavaneClipFrame
  * @property {() => number} _orlavaneDivideFirst
  * @property {() => void} _orlavaneFrameStarting
@@ -64,12 +66,103 @@
  * @property {boolean} differs  the two polygons differ by more than rounding
  */
 
+/**
+ * @typedef {object} EdgeStep  one edge S -> P of a pass, as the clipper walked it
+ * @property {number} from  S's index in the pass's input
+ * @property {number} to  P's index: the next, or 0 after the last
+ * @property {number} dStart  S's boundary value
+ * @property {number} dEnd  P's boundary value
+ * @property {EdgeKind} kind
+ * @property {number} outputStart  the index in the pass's output of the first vertex it wrote
+ * @property {number} added  how many vertices it wrote
+ * @property {number} t  for a crossing, the clipper's parameter: the point is S + t (P - S); else NaN
+ * @property {Notes} notes  what it meets that the clipper's contract names
+ */
+
+/** @typedef {'both-inside' | 'leaving' | 'both-outside' | 'entering'} EdgeKind */
+
+/**
+ * @typedef {object} Notes
+ * @property {boolean} startOnPlane  S's d is exactly 0: inside, and kept
+ * @property {boolean} endOnPlane
+ * @property {boolean} startBehind  S has w < 0
+ * @property {boolean} endBehind
+ * @property {boolean} keptOnEdge  rounding put t past an end, and the clipper kept the crossing on the edge
+ */
+
+/**
+ * @typedef {object} PassSteps  one pass, edge by edge
+ * @property {number} plane  0 to 5, in the clipper's order
+ * @property {Vertex[]} input
+ * @property {number[]} d  each input vertex's boundary value
+ * @property {Vertex[]} output  the clipper's output, as clipToPlane wrote it
+ * @property {EdgeStep[]} edges  edge i from input vertex i to the next
+ * @property {boolean} wholeInside  no input vertex is outside: the output is the input rotated by one
+ */
+
+/**
+ * @typedef {object} CornerJourney  one corner of the square this frame, through every matrix
+ * @property {number} corner  0 to 3
+ * @property {number[]} position  the square's centre, x, y, z
+ * @property {number[]} spinAngle  its turns about x, y and z, degrees
+ * @property {Vertex} model  the corner in the square's own space
+ * @property {number[]} modelMatrix  16 floats, column-major: translation x Rz x Ry x Rx
+ * @property {Vertex} world
+ * @property {number[]} frustumMatrix  16 floats, column-major
+ * @property {Vertex} clip
+ * @property {number[]} d  its boundary value against each plane, in the clipper's order
+ * @property {number} outside  a bit per plane (1 << plane) that the clipper finds it outside
+ * @property {number[] | null} divided  x, y, z divided by w, or null when that gives no point
+ * @property {number[] | null} canvas  where the frame draws it on the canvas, in window pixels from
+ *   the top left; null where it draws no such point
+ */
+
 export const LAYOUT = {
   view: {fields: ['clipSpaceView', 'viewPitch', 'viewYaw', 'animating', 'dragging', 'pointerX', 'pointerY', 'sceneRevision']},
-  trace: {stages: 7, stride: 5, room: 64},
-  clipped: {stride: 4, room: 64},
-  divideFirst: {stride: 3, room: 64, tail: 3},
+  corner: {fields: ['corner', 'position:3', 'spinAngle:3', 'model:4', 'modelMatrix:16', 'world:4', 'frustumMatrix:16', 'clip:4',
+                    'd:6', 'outside', 'divided:3', 'hasDivided', 'drawn', 'canvas:2']},
+  steps: {
+    header: ['plane', 'inputCount', 'outputCount', 'wholeInside'], room: 144,
+    edge: ['dStart', 'dEnd', 'kind', 'outputStart', 'added', 't', 'notes'],
+    kinds: ['both-inside', 'leaving', 'both-outside', 'entering'],
+    notes: ['startOnPlane', 'endOnPlane', 'startBehind', 'endBehind', 'keptOnEdge'],
+  },
+  trace: {stages: 7, stride: 5, room: 144},
+  clipped: {stride: 4, room: 144},
+  divideFirst: {stride: 3, room: 144, tail: 3},
 };
+
+/**
+ * A record's reader: its fields are "name" (one float) or "name:size", one after the other.
+ * @param {string[]} fields
+ * @returns {{size: number, read: (heap: Float32Array, at: number) => Record<string, number[]>}}
+ */
+export function recordReader(fields) {
+  let size = 0;
+  const offsets = fields.map(field => {
+    const [name, count] = field.split(':');
+    const entry = {name, at: size, count: count ? Number(count) : 1};
+    size += entry.count;
+    return entry;
+  });
+  return {
+    size,
+    read(heap, at) {
+      /** @type {Record<string, number[]>} */
+      const record = {};
+      for (const f of offsets) record[f.name] = Array.from(heap.subarray(at + f.at, at + f.at + f.count));
+      return record;
+    },
+  };
+}
+
+const VIEW = recordReader(LAYOUT.view.fields);
+const CORNER = recordReader(LAYOUT.corner.fields);
+const STEPS_HEADER = recordReader(LAYOUT.steps.header);
+const EDGE = recordReader(LAYOUT.steps.edge);
+
+/** @type {(v: number[]) => Vertex} */
+const vertexOf = v => ({x: v[0], y: v[1], z: v[2], w: v[3]});
 
 /**
  * The differences between the layout the program reports and LAYOUT, one line each.
@@ -143,12 +236,58 @@ export class Program {
 
   /** @returns {View} */
   view() {
-    const at = this.module._orlavaneView() >> 2, h = this.heap, f = LAYOUT.view.fields;
-    const field = (/** @type {string} */ name) => h[at + f.indexOf(name)];
+    const v = VIEW.read(this.heap, this.module._orlavaneView() >> 2);
     return {
-      clipSpace: field('clipSpaceView') !== 0, pitch: field('viewPitch'), yaw: field('viewYaw'),
-      animating: field('animating') !== 0, dragging: field('dragging') !== 0,
-      pointer: [field('pointerX'), field('pointerY')], sceneRevision: field('sceneRevision'),
+      clipSpace: v.clipSpaceView[0] !== 0, pitch: v.viewPitch[0], yaw: v.viewYaw[0],
+      animating: v.animating[0] !== 0, dragging: v.dragging[0] !== 0,
+      pointer: [v.pointerX[0], v.pointerY[0]], sceneRevision: v.sceneRevision[0],
+    };
+  }
+
+  /**
+   * One pass of the frame, edge by edge.
+   * @param {number} pass 0 to 5, in the clipper's order
+   * @returns {PassSteps}
+   */
+  stepPass(pass) {
+    const layout = LAYOUT.steps, h = this.heap, room = layout.room;
+    const start = this.module._orlavaneStepPass(pass) >> 2;
+    const header = STEPS_HEADER.read(h, start);
+    const n = Math.min(header.inputCount[0], room), m = Math.min(header.outputCount[0], room);
+    const inputAt = start + STEPS_HEADER.size, dAt = inputAt + 4 * room, outputAt = dAt + room, edgesAt = outputAt + 4 * room;
+    const vertices = (/** @type {number} */ at, /** @type {number} */ count) =>
+      Array.from({length: count}, (_, i) => vertexOf(Array.from(h.subarray(at + 4 * i, at + 4 * i + 4))));
+    /** @type {EdgeStep[]} */
+    const edges = [];
+    for (let i = 0; i < n; ++i) {
+      const e = EDGE.read(h, edgesAt + i * EDGE.size);
+      /** @type {Record<string, boolean>} */
+      const notes = {};
+      layout.notes.forEach((name, bit) => { notes[name] = (e.notes[0] & (1 << bit)) !== 0; });
+      edges.push({
+        from: i, to: i + 1 < n ? i + 1 : 0, dStart: e.dStart[0], dEnd: e.dEnd[0],
+        kind: /** @type {EdgeKind} */ (layout.kinds[e.kind[0]]), outputStart: e.outputStart[0], added: e.added[0],
+        t: e.t[0], notes: /** @type {Notes} */ (/** @type {unknown} */ (notes)),
+      });
+    }
+    return {
+      plane: header.plane[0], input: vertices(inputAt, n), d: Array.from(h.subarray(dAt, dAt + n)),
+      output: vertices(outputAt, m), edges, wholeInside: header.wholeInside[0] !== 0,
+    };
+  }
+
+  /**
+   * Corner i of the square this frame, followed through every matrix; null for no such corner.
+   * @param {number} corner
+   * @returns {CornerJourney | null}
+   */
+  followCorner(corner) {
+    const c = CORNER.read(this.heap, this.module._orlavaneFollowCorner(corner) >> 2);
+    if (c.corner[0] < 0) return null;
+    return {
+      corner: c.corner[0], position: c.position, spinAngle: c.spinAngle, model: vertexOf(c.model),
+      modelMatrix: c.modelMatrix, world: vertexOf(c.world), frustumMatrix: c.frustumMatrix, clip: vertexOf(c.clip),
+      d: c.d, outside: c.outside[0], divided: c.hasDivided[0] ? c.divided : null, canvas: c.drawn[0] ? c.canvas : null,
     };
   }
 

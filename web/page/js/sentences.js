@@ -1,7 +1,14 @@
 // The sentences the page says about what it shows, chosen from what the program computed. Pure
-// functions of their arguments, so that they are tested without a browser.
+// functions of their arguments (and of the language they are said in), so that they are tested
+// without a browser.
+
+import {count as countText, number, text} from './i18n.js';
+import {PLANES} from './planes.js';
 
 /** @typedef {import('./program.js').DivideFirst} DivideFirst */
+/** @typedef {import('./program.js').PassSteps} PassSteps */
+/** @typedef {import('./program.js').CornerJourney} CornerJourney */
+/** @typedef {import('./i18n.js').Key} Key */
 /** @typedef {{kind: 'no-point' | 'behind' | 'agree', text: string}} Sentence */
 
 /** @param {number} mask a bit per corner @returns {number} how many bits are set */
@@ -11,11 +18,8 @@ function corners(mask) {
   return n;
 }
 
-/**
- * "A corner has" for one, "Two corners have" for more.
- * @param {number} n @param {string} one @param {string} many
- */
-function counted(n, one, many) { return n === 1 ? one : ['No', 'One', 'Two', 'Three', 'Four'][n] + many; }
+/** "Two" for 2 corners, in words. @param {number} n 2 to 4 */
+function countWord(n) { return text(/** @type {Key} */ (`count.${n}`)); }
 
 /**
  * What dividing by w first does to the frame's corners, one sentence per kind of corner.
@@ -27,17 +31,78 @@ export function divideFirstSentences(result) {
   const said = [];
   const zero = corners(result.noPoint), behind = corners(result.behind);
   if (zero) {
-    said.push({kind: 'no-point', text: `${counted(zero, 'A corner has', ' corners have')} w = 0: dividing by it gives no` +
-               ` point at all, so dividing first leaves ${zero === 1 ? 'that corner' : 'them'} out.`});
+    said.push({kind: 'no-point', text: zero === 1 ? text('divide.noPoint.one') : text('divide.noPoint.more', {count: countWord(zero)})});
   }
   if (behind) {
-    said.push({kind: 'behind', text: `${counted(behind, 'A corner is', ' corners are')} behind the eye (w < 0):` +
-               ` dividing by w sends ${behind === 1 ? 'it' : 'them'} to the opposite side, so ` +
-               (result.differs ? 'the polygon clipped after the division (dashed) is not the part of the square in view (blue).'
-                               : 'the polygon clipped after the division only happens, here, to come out the same.')});
+    const outcome = text(result.differs ? 'divide.differs' : 'divide.same');
+    said.push({kind: 'behind', text: behind === 1 ? text('divide.behind.one', {outcome})
+                                                   : text('divide.behind.more', {count: countWord(behind), outcome})});
   }
-  if (!zero && !behind) {
-    said.push({kind: 'agree', text: 'Every corner is in front of the eye (w > 0), so dividing first draws the same polygon, to rounding.'});
+  if (!zero && !behind) said.push({kind: 'agree', text: text('divide.agree')});
+  return said;
+}
+
+/** @param {number} plane 0 to 5 @returns {string} its name, as the page says it */
+export function planeName(plane) { return text(/** @type {Key} */ (`plane.${PLANES[plane].name}`)); }
+
+/** @param {number} plane @returns {string} "left: inside where x >= -w, that is w + x >= 0" */
+export function passTitle(plane) { return text(/** @type {Key} */ (`pass.title.${PLANES[plane].name}`)); }
+
+/** @param {number} plane @returns {string} the boundary value's formula: "w + x" */
+export function boundaryFormula(plane) { return text(/** @type {Key} */ (`pass.d.${PLANES[plane].name}`)); }
+
+/**
+ * The sentences for edge i of a pass: its case and what it writes, then whatever it meets that
+ * the clipper's contract names.
+ * @param {PassSteps} steps
+ * @param {number} i
+ * @returns {string[]}
+ */
+export function stepSentences(steps, i) {
+  const e = steps.edges[i];
+  const said = [text(/** @type {Key} */ (`step.${e.kind}`), {
+    edge: i, from: e.from, to: e.to, dS: number(e.dStart, {signed: true}), dP: number(e.dEnd, {signed: true}),
+    t: number(e.t),
+  })];
+  const n = e.notes;
+  if (n.startOnPlane) said.push(text('step.startOnPlane'));
+  if (n.endOnPlane) said.push(text('step.endOnPlane'));
+  if ((n.startOnPlane && e.kind === 'leaving') || (n.endOnPlane && e.kind === 'entering')) said.push(text('step.twice'));
+  if (n.startBehind) said.push(text('step.startBehind'));
+  if (n.endBehind) said.push(text('step.endBehind'));
+  if (n.keptOnEdge) said.push(text('step.keptOnEdge', {t: number(e.t)}));
+  if (i === steps.edges.length - 1) {
+    if (steps.wholeInside) said.push(text('pass.wholeInside'));
+    said.push(text('step.last', {count: countText(steps.output.length)}));
   }
+  return said;
+}
+
+/**
+ * What the corner's boundary values say: the planes it is outside, or that it is inside all six.
+ * @param {CornerJourney} journey
+ */
+export function cornerSides(journey) {
+  const names = [];
+  for (let plane = 0; plane < 6; ++plane) if (journey.outside & (1 << plane)) names.push(planeName(plane));
+  if (!names.length) return text('corner.inside');
+  const planes = names.length === 1 ? names[0] : text('corner.and', {first: names.slice(0, -1).join(', '), last: names[names.length - 1]});
+  return text(names.length === 1 ? 'corner.outside' : 'corner.outsideMany', {planes});
+}
+
+/**
+ * The end of the corner's journey: its division by w, and where the canvas draws it; or why
+ * dividing does not give the corner.
+ * @param {CornerJourney} journey
+ * @returns {string[]}
+ */
+export function cornerEnd(journey) {
+  const w = journey.clip.w, d = journey.divided;
+  if (w === 0 || !d) return [text('corner.zero')];
+  const divided = {w: number(w), x: number(d[0]), y: number(d[1]), z: number(d[2])};
+  if (w < 0) return [text('corner.behind', divided)];
+  const said = [text('corner.divided', divided)];
+  said.push(journey.canvas ? text('corner.onCanvas', {x: number(journey.canvas[0], {digits: 1}), y: number(journey.canvas[1], {digits: 1})})
+                           : text('corner.notOnCanvas'));
   return said;
 }

@@ -6,7 +6,8 @@
 // Conventions
 //   - Fields are changed only through Store.set, which tells each watcher, once, which of the
 //     fields it watches changed; a field set to its own value is no change.
-//   - Watchers run in the order they were added.
+//   - Watchers run in the order they were added. A change a watcher makes is applied once every
+//     watcher has heard of the change before it.
 
 /**
  * @typedef {object} PageState
@@ -21,13 +22,18 @@
  * @property {boolean} paused  the program's motion is paused
  * @property {boolean} jumping  a long jump to a frame is under way
  * @property {boolean} panelShown  the clipper's passes are shown
+ * @property {number | null} pass  the pass open large, 0 to 5 in the clipper's order
+ * @property {number} edge  the edge of the open pass stepped to
+ * @property {number | null} corner  the corner of the square followed, 0 to 3
+ * @property {number} canvasWidth  the program's window, in pixels
+ * @property {number} canvasHeight
  */
 
 /** @returns {PageState} the record before the program has started */
 export function initialState() {
   return {
     started: false, ended: false, lastFrame: 0, frame: 0, sceneRevision: -1, clipSpace: false, pitch: 0, yaw: 0,
-    paused: false, jumping: false, panelShown: true,
+    paused: false, jumping: false, panelShown: true, pass: null, edge: 0, corner: null, canvasWidth: 0, canvasHeight: 0,
   };
 }
 
@@ -43,6 +49,9 @@ export class Store {
     this.state = state;
     /** @type {{keys: Set<keyof S> | null, watcher: Watcher<S>}[]} */
     this.watchers = [];
+    this.telling = false;
+    /** @type {Partial<S>[]} changes set while the watchers were being told */
+    this.waiting = [];
   }
 
   /**
@@ -50,6 +59,23 @@ export class Store {
    * @param {Partial<S>} patch
    */
   set(patch) {
+    // A watcher that sets fields while the watchers are being told: its change waits its turn.
+    if (this.telling) {
+      this.waiting.push(patch);
+      return;
+    }
+    this.telling = true;
+    try {
+      this.apply(patch);
+      while (this.waiting.length) this.apply(/** @type {Partial<S>} */ (this.waiting.shift()));
+    } finally {
+      this.telling = false;
+      this.waiting = [];
+    }
+  }
+
+  /** @param {Partial<S>} patch */
+  apply(patch) {
     /** @type {Set<keyof S>} */
     const changed = new Set();
     for (const key of /** @type {(keyof S)[]} */ (Object.keys(patch))) {

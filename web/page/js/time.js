@@ -10,6 +10,7 @@
 //     has come, so that the page keeps answering; a resume meanwhile abandons it.
 
 import {KEY_BACKSLASH} from './keys.js';
+import {count, text} from './i18n.js';
 
 /** @typedef {import('./program.js').Program} Program */
 /** @typedef {import('./state.js').PageState} PageState */
@@ -59,7 +60,7 @@ export class TimeControls {
   /** @param {PageState} state */
   follow(state) {
     const e = this.elements, idle = state.paused && !state.jumping && !state.ended;
-    e.frameNumber.textContent = String(state.frame);
+    e.frameNumber.textContent = count(state.frame);
     e.goField.max = String(state.lastFrame);
     e.back.disabled = !idle || state.frame <= 0;
     e.on.disabled = !idle || state.frame >= state.lastFrame;
@@ -96,7 +97,7 @@ export class TimeControls {
       const to = n - start > STEPS_PER_SLICE ? start + STEPS_PER_SLICE : n;
       this.program.goToFrame(to);
       if (to < n) {
-        this.status.say(`Going to frame ${n}\u2026 ${Math.floor(100 * to / n)}%`);
+        this.status.say(text('status.going', {frame: count(n), percent: count(Math.floor(100 * to / n))}));
         setTimeout(slice, 0);
         return;
       }
@@ -122,20 +123,20 @@ export class TimeControls {
   goToTyped(event) {
     event.preventDefault();
     if (!this.idle()) return;
-    const text = this.elements.goField.value.trim(), last = this.store.state.lastFrame;
-    const n = /^\d+$/.test(text) ? Number(text) : NaN;
+    const typed = this.elements.goField.value.trim(), last = this.store.state.lastFrame;
+    const n = /^\d+$/.test(typed) ? Number(typed) : NaN;
     if (!(n >= 0 && n <= last)) {
-      this.status.say(`Frames run from 0 to ${last}.`);
+      this.status.say(text('status.framesRun', {last: count(last)}));
       return;
     }
-    this.goTo(n, () => this.status.say(`Frame ${n}.`));
+    this.goTo(n, () => this.status.say(text('status.frame', {frame: count(n)})));
   }
 
   nextDifference() {
     if (!this.idle()) return;
     const found = this.program.nextDifference(SEARCH_LIMIT);
-    this.status.say(found < 0 ? `No frame in the next ${SEARCH_LIMIT} where dividing first draws another polygon.`
-                              : `Frame ${found}: dividing first draws another polygon.`);
+    this.status.say(found < 0 ? text('status.noDifference', {limit: count(SEARCH_LIMIT)})
+                              : text('status.difference', {frame: count(found)}));
   }
 
   dispose() {
