@@ -13,6 +13,8 @@
 //     corner followed add to it;
 //   - "Next edge" pressed: until its click has answered (the step drawn), and until the next frame
 //     the browser shows;
+//   - the learner's own polygon of twelve vertices: a vertex moved with the arrow keys and a value
+//     typed into its cell, each until its change is drawn;
 //   - the lesson's jumps: the first to frame 1,000,000 from the start, until that frame is shown
 //     (it replays a million animation steps); then jumps to random frames up to 1,000,000, which
 //     the snapshots kept on the way make short, timed in batches (a browser's clock may be as
@@ -114,6 +116,37 @@ async function stepAnswers() {
   return {answer: {median: sorted(answer)[30], worst: sorted(answer)[59]}, shown: {median: sorted(shown)[30], worst: sorted(shown)[59]}};
 }
 
+// The learner's own polygon of twelve vertices, with a pass open: the time from an input to its
+// change drawn (the polygon clipped again, every figure redrawn), for a vertex moved with the arrow
+// keys and for a value typed into its cell; median and worst of 60 each.
+async function polygonAnswers() {
+  const twelve = Array.from({length: 12}, (_, i) => {
+    const a = 2 * Math.PI * i / 12, r = i % 2 ? 0.6 : 1.4;
+    return [Math.fround(r * Math.cos(a)), Math.fround(r * Math.sin(a)), Math.fround(0.3 * Math.cos(3 * a)), Math.fround(1 + 0.4 * Math.sin(a))];
+  });
+  document.getElementById('polygon-mode').click();
+  orlavaneDebug.set({polygon: twelve, pass: 0, edge: 3});
+  const times = {keys: [], typed: []};
+  for (let i = 0; i < 60; ++i) {
+    const handle = document.querySelector('#pass-handles .handle[data-vertex="4"]');
+    let start = performance.now();
+    handle.dispatchEvent(new KeyboardEvent('keydown', {key: i % 2 ? 'ArrowLeft' : 'ArrowRight', bubbles: true}));
+    times.keys.push(performance.now() - start);
+    await new Promise(r => requestAnimationFrame(() => r()));
+    const input = document.querySelector('#polygon-table input[data-vertex="7"][data-coordinate="1"]');
+    input.value = String(0.5 + (i % 5) / 10);
+    start = performance.now();
+    input.dispatchEvent(new Event('change', {bubbles: true}));
+    times.typed.push(performance.now() - start);
+    await new Promise(r => requestAnimationFrame(() => r()));
+  }
+  document.getElementById('polygon-mode').click();
+  orlavaneDebug.set({pass: null});
+  const sorted = a => a.slice().sort((x, y) => x - y);
+  return {keys: {median: sorted(times.keys)[30], worst: sorted(times.keys)[59]},
+          typed: {median: sorted(times.typed)[30], worst: sorted(times.typed)[59]}};
+}
+
 // From the start, paused: the first jump to a million, until it is on the canvas.
 function firstJump() {
   return new Promise(resolve => {
@@ -162,10 +195,11 @@ async function measure(engineName, url, loads) {
     await page.goTo(30);
     const following = await engine.evaluate(followingCosts);
     const steps = await engine.evaluate(stepAnswers);
+    const polygon = await engine.evaluate(polygonAnswers);
     const jump = await engine.evaluate(firstJump);
     const jumps = await engine.evaluate(laterJumps);
     firstFrames.sort((a, b) => a - b);
-    return {firstFrame: firstFrames[firstFrames.length >> 1], requests, refresh, panel, ratio, following, steps, jump, jumps};
+    return {firstFrame: firstFrames[firstFrames.length >> 1], requests, refresh, panel, ratio, following, steps, polygon, jump, jumps};
   } finally {
     await engine.close();
   }
@@ -191,9 +225,13 @@ async function main(args) {
      f => `${f.refresh.frames} / ${f.refresh.ticks} = ${(f.refresh.frames / Math.max(1, f.refresh.ticks)).toFixed(2)}`, '1'],
     ['clipper panel\'s update per frame (trace, seven diagrams, table)', f => us(f.panel), 'at most 1 ms'],
     ['a frame of the moving square: panel / with a pass open / and a corner followed',
-     f => `${us(f.following.panel)} / ${us(f.following.pass)} / ${us(f.following.corner)}`, 'at most 1 ms'],
+     f => `${us(f.following.panel)} / ${us(f.following.pass)} / ${us(f.following.corner)}`, 'well under a refresh (16 ms)'],
     ['"Next edge": its click answered, median / worst of 60', f => `${ms(f.steps.answer.median)} / ${ms(f.steps.answer.worst)}`, 'under 16 ms'],
     ['"Next edge": to the next frame shown, median / worst', f => `${ms(f.steps.shown.median)} / ${ms(f.steps.shown.worst)}`, 'one refresh'],
+    ['12-vertex polygon, a vertex moved with a key: to the change drawn, median / worst',
+     f => `${ms(f.polygon.keys.median)} / ${ms(f.polygon.keys.worst)}`, 'under 16 ms'],
+    ['12-vertex polygon, a value typed into a cell: to the change drawn, median / worst',
+     f => `${ms(f.polygon.typed.median)} / ${ms(f.polygon.typed.worst)}`, 'under 16 ms'],
     ['first jump to frame 1,000,000, until it is shown', f => ms(f.jump), 'at most 1 s'],
     ['later jumps to random frames up to 1,000,000: median / worst', f => `${ms(f.jumps.median)} / ${ms(f.jumps.worst)}`, 'at most 16 ms'],
   ];

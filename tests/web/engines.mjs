@@ -63,6 +63,7 @@ const KEYS = {
   ArrowUp: {puppeteer: 'ArrowUp', webdriver: Key.ARROW_UP},
   ArrowDown: {puppeteer: 'ArrowDown', webdriver: Key.ARROW_DOWN},
   Home: {puppeteer: 'Home', webdriver: Key.HOME},
+  Backspace: {puppeteer: 'Backspace', webdriver: Key.BACK_SPACE},
   End: {puppeteer: 'End', webdriver: Key.END},
 };
 for (const c of 'aZqQ1/') KEYS[c] = {puppeteer: c, webdriver: c};
@@ -158,8 +159,16 @@ class PuppeteerEngine {
     return this.page.evaluate(body, ...args);
   }
 
-  async key(name) {
+  // A key, with Shift held when shift is true.
+  async key(name, {shift = false} = {}) {
+    if (shift) await this.page.keyboard.down('Shift');
     await this.page.keyboard.press(KEYS[name].puppeteer);
+    if (shift) await this.page.keyboard.up('Shift');
+  }
+
+  // Types words into the focused element, key by key.
+  async type(words) {
+    await this.page.keyboard.type(words);
   }
 
   // Steps: {move: [x, y]}, {down: button}, {up: button}; kind 'mouse', 'touch' or 'pen'.
@@ -292,9 +301,17 @@ class WebDriverEngine {
     return result ? result.value : undefined;
   }
 
-  async key(name) {
+  async key(name, {shift = false} = {}) {
     const key = KEYS[name].webdriver;
-    await this.driver.actions({async: true}).keyDown(key).keyUp(key).perform();
+    let actions = this.driver.actions({async: true});
+    if (shift) actions = actions.keyDown(Key.SHIFT);
+    actions = actions.keyDown(key).keyUp(key);
+    if (shift) actions = actions.keyUp(Key.SHIFT);
+    await actions.perform();
+  }
+
+  async type(words) {
+    await this.driver.actions({async: true}).sendKeys(words).perform();
   }
 
   async pointer(kind, steps) {

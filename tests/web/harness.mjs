@@ -125,7 +125,7 @@ export class Page {
 
   async shot() { return this.engine.screenshot(await this.measure()); }
 
-  key(name) { return this.engine.key(name); }
+  key(name, options) { return this.engine.key(name, options); }
 
   async centre() {
     const box = await this.measure();
@@ -196,8 +196,17 @@ export class Page {
     }, selector);
   }
 
+  // A click on an element's centre, once the element is what is under that point: the page may
+  // still be moving things (a figure drawn for the first time changes the height of its caption).
   async click(selector) {
-    const [x, y] = await this.centreOf(selector);
+    const [x, y] = await waitUntil(async () => {
+      const at = await this.centreOf(selector);
+      const there = await this.engine.evaluate((s, p) => {
+        const element = document.querySelector(s), under = document.elementFromPoint(p[0], p[1]);
+        return !!under && (element === under || element.contains(under));
+      }, selector, at);
+      return there ? at : null;
+    }, `${selector} to be where it can be clicked`);
     await this.engine.pointer('mouse', [{move: [x, y]}, {down: 'left'}, {up: 'left'}]);
   }
 

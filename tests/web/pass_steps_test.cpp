@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -194,6 +197,188 @@ TEST(CornerJourney, EachCornerEndsOnTheProgramsOwnVerticesEveryFrame)
     CornerJourney j;
     EXPECT_FALSE(followCorner(&j, &scene, 4));
     EXPECT_FALSE(followCorner(&j, &scene, -1));
+}
+
+}  // namespace
+
+// --- The learner's own polygon, through the page's entry points
+
+extern "C" {
+float* orlavanePolygonInput();
+int orlavaneSetPolygon(int n);
+void orlavaneUseSquare();
+int orlavaneLoadPreset(int i);
+const float* orlavaneClipFrame();
+const float* orlavaneTracePasses();
+}
+
+namespace {
+
+// Offers a polygon to the page as its script does, and returns the verdict.
+int offer(const Vec4* polygon, int n)
+{
+    std::memcpy(orlavanePolygonInput(), polygon, static_cast<size_t>(n) * sizeof(Vec4));
+    return orlavaneSetPolygon(n);
+}
+
+// A block's polygon of x, y, z, w at `at`: its count, then its vertices.
+std::vector<Vec4> blockPolygon(const float* at, int stride)
+{
+    std::vector<Vec4> polygon(static_cast<size_t>(at[0]));
+    for (size_t i = 0; i < polygon.size(); ++i) std::memcpy(&polygon[i], at + 1 + i * stride, sizeof(Vec4));
+    return polygon;
+}
+
+bool samePolygonBits(const std::vector<Vec4>& a, const Vec4* b, int nb)
+{
+    return static_cast<int>(a.size()) == nb && (nb == 0 || std::memcmp(a.data(), b, a.size() * sizeof(Vec4)) == 0);
+}
+
+// The polygons the page's path is held to: the presets, then random convex and non-convex ones of 3
+// to 12 vertices, some with vertices moved exactly onto a plane.
+std::vector<std::vector<Vec4>> polygonsToClip()
+{
+    std::vector<std::vector<Vec4>> all;
+    for (const Preset& p : PRESETS) all.emplace_back(p.vertices, p.vertices + p.count);
+    unsigned state = 20261213;
+    auto random = [&] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.0f;  // 0 to 1
+    };
+    for (int k = 0; k < 3000; ++k) {
+        const int n = 3 + k % 10;
+        const bool convex = k % 2 == 0;
+        const float cx = 2 * random() - 1, cy = 2 * random() - 1, cz = 2 * random() - 1, cw = 2.5f * random() - 0.5f;
+        const float r = 0.2f + 2 * random(), tilt = 2 * random() - 1;
+        std::vector<Vec4> polygon;
+        for (int i = 0; i < n; ++i) {
+            const float angle = 6.2831853f * i / n, reach = convex ? r : r * (0.3f + random());
+            const float x = cx + reach * std::cos(angle), y = cy + reach * std::sin(angle);
+            polygon.push_back({x, y, cz + tilt * x, cw + 0.5f * tilt * y});
+        }
+        if (k % 5 == 0) polygon[k % n].x = -polygon[k % n].w;  // exactly on the left plane
+        if (k % 7 == 0) polygon[(k + 1) % n].z = polygon[(k + 1) % n].w;  // exactly on the far plane
+        all.push_back(polygon);
+    }
+    return all;
+}
+
+TEST(LearnersPolygon, ThePagesPathClipsEachPolygonAsClipPolygonDoesBitForBit)
+{
+    auto steps = std::make_unique<PassSteps>();
+    long long crossingsPastTwo = 0;
+    for (const std::vector<Vec4>& polygon : polygonsToClip()) {
+        const int n = static_cast<int>(polygon.size());
+        ASSERT_EQ(offer(polygon.data(), n), POLYGON_TAKEN);
+        Vec4* direct = nullptr;
+        const int m = clipPolygon(polygon.data(), n, &direct);
+        const std::vector<Vec4> clipped = blockPolygon(orlavaneClipFrame(), 4);
+        EXPECT_TRUE(samePolygonBits(clipped, direct, m)) << n << " vertices";
+        // The trace's stages: its first the polygon offered, its last clipPolygon's, each pass's
+        // steps the clipper's own.
+        const float* trace = orlavaneTracePasses();
+        const int stageFloats = 1 + POLYGON_ROOM * 5;
+        std::vector<Vec4> stages[TRACE_STAGES];
+        for (int s = 0; s < TRACE_STAGES; ++s) stages[s] = blockPolygon(trace + 1 + s * stageFloats, 5);
+        EXPECT_TRUE(samePolygonBits(stages[0], polygon.data(), n));
+        EXPECT_TRUE(samePolygonBits(stages[6], direct, m));
+        for (int pass = 0; pass < 6; ++pass) {
+            const std::vector<Vec4>& in = stages[pass];
+            const std::vector<Vec4>& out = stages[pass + 1];
+            stepPass(steps.get(), in.data(), static_cast<int>(in.size()), static_cast<int>(out.size()), static_cast<ClipPlane>(pass));
+            Tally tally;
+            ASSERT_EQ(checkSteps(*steps, in.data(), static_cast<int>(in.size()), out.data(), static_cast<int>(out.size()), &tally), "")
+                << n << " vertices, pass " << pass;
+            crossingsPastTwo += tally.kinds[EDGE_LEAVING] + tally.kinds[EDGE_ENTERING] > 2;
+        }
+        delete[] direct;
+    }
+    EXPECT_GT(crossingsPastTwo, 100);  // non-convex polygons whose passes cross a plane four times or more
+    orlavaneUseSquare();
+}
+
+TEST(LearnersPolygon, EachPresetShowsWhatItIsNamedFor)
+{
+    auto steps = std::make_unique<PassSteps>();
+    auto stepsOf = [&](const Preset& p, ClipPlane plane) {
+        Vec4 out[POLYGON_ROOM];
+        const int written = clipToPlane(p.vertices, p.count, out, plane);
+        stepPass(steps.get(), p.vertices, p.count, written, plane);
+        return written;
+    };
+    auto preset = [](const char* name) -> const Preset& {
+        for (const Preset& p : PRESETS)
+            if (std::strcmp(p.name, name) == 0) return p;
+        throw std::logic_error(name);
+    };
+    auto notesOf = [&](unsigned note) {
+        for (int i = 0; i < steps->inputCount; ++i)
+            if (steps->edges[i].notes & note) return true;
+        return false;
+    };
+    auto clipped = [](const Preset& p, Vec4* first, int* nd) {
+        Vec4 right[POLYGON_ROOM];
+        *nd = divideThenClip(first, p.vertices, p.count);
+        return clipThenDivide(right, p.vertices, p.count);
+    };
+    Vec4 first[POLYGON_ROOM];
+    int nd = 0;
+
+    stepsOf(preset("behind"), CLIP_LEFT);
+    EXPECT_TRUE(notesOf(NOTE_START_BEHIND));
+    stepsOf(preset("onPlane"), CLIP_LEFT);
+    EXPECT_TRUE(notesOf(NOTE_START_ON_PLANE));
+    const Preset& zero = preset("throughZero");
+    EXPECT_TRUE(zero.vertices[0].w > 0 && zero.vertices[2].w < 0);
+    EXPECT_EQ(clipped(preset("behindAll"), first, &nd), 0);  // the clipper: nothing
+    EXPECT_EQ(nd, 4);                                          // dividing first: a square in the window
+    for (int i = 0; i < nd; ++i) EXPECT_TRUE(std::fabs(first[i].x) <= 1 && std::fabs(first[i].y) <= 1);
+    stepsOf(preset("sliver"), CLIP_LEFT);
+    EXPECT_TRUE(notesOf(NOTE_KEPT_ON_EDGE));
+    for (int plane = 0; plane < 6; ++plane) {
+        stepsOf(preset("inside"), static_cast<ClipPlane>(plane));
+        EXPECT_TRUE(steps->wholeInside) << plane;
+    }
+    EXPECT_EQ(stepsOf(preset("outside"), CLIP_RIGHT), 0);
+    stepsOf(preset("nonConvex"), CLIP_LEFT);
+    int crossings = 0;
+    for (int i = 0; i < steps->inputCount; ++i)
+        crossings += steps->edges[i].kind == EDGE_LEAVING || steps->edges[i].kind == EDGE_ENTERING;
+    EXPECT_EQ(crossings, 4);
+    // Each loads through the page's path as it is.
+    for (int i = 0; i < PRESET_COUNT; ++i) {
+        const int n = orlavaneLoadPreset(i);
+        ASSERT_EQ(n, PRESETS[i].count);
+        EXPECT_EQ(orlavaneSetPolygon(n), POLYGON_TAKEN) << PRESETS[i].name;
+        EXPECT_TRUE(samePolygonBits(blockPolygon(orlavaneTracePasses() + 1, 5), PRESETS[i].vertices, n)) << PRESETS[i].name;
+    }
+    EXPECT_EQ(orlavaneLoadPreset(PRESET_COUNT), 0);
+    orlavaneUseSquare();
+}
+
+TEST(LearnersPolygon, NoNaNNorInfinityNorCountOutOfRangeIsTakenAndTheLastGoodPolygonStays)
+{
+    const Vec4 good[] = {{0.5f, 0, 0, 1}, {0, 0.5f, 0, 1}, {-0.5f, 0, 0, 1}};
+    ASSERT_EQ(offer(good, 3), POLYGON_TAKEN);
+    struct Case {
+        int vertex, coordinate;
+        float value;
+    };
+    const Case bad[] = {{0, 0, NAN}, {1, 3, NAN}, {2, 1, INFINITY}, {0, 2, -INFINITY}, {2, 3, -NAN}};
+    for (const Case& c : bad) {
+        Vec4 polygon[3] = {good[0], good[1], good[2]};
+        reinterpret_cast<float*>(&polygon[c.vertex])[c.coordinate] = c.value;
+        EXPECT_EQ(offer(polygon, 3), POLYGON_NOT_FINITE) << c.vertex << ", " << c.coordinate;
+        EXPECT_TRUE(samePolygonBits(blockPolygon(orlavaneTracePasses() + 1, 5), good, 3));
+    }
+    const Vec4 many[13] = {};
+    EXPECT_EQ(offer(good, 2), POLYGON_TOO_FEW);
+    EXPECT_EQ(offer(good, 0), POLYGON_TOO_FEW);
+    EXPECT_EQ(orlavaneSetPolygon(-1), POLYGON_TOO_FEW);
+    EXPECT_EQ(offer(many, 12), POLYGON_TAKEN);  // twelve zero vertices: (0, 0, 0, 0) is inside every plane
+    EXPECT_EQ(orlavaneSetPolygon(13), POLYGON_TOO_MANY);
+    EXPECT_EQ(blockPolygon(orlavaneClipFrame(), 4).size(), 12u);
+    orlavaneUseSquare();
 }
 
 }  // namespace

@@ -71,6 +71,9 @@ constexpr int STEPS_FLOATS = recordFloats(STEPS_HEADER) + POLYGON_ROOM * (4 + 1 
 
 PassTrace trace;
 PassSteps steps;
+float polygonInput[4 * MOST_VERTICES];  // the learner's polygon, as the page offers it
+Vec4 learnerPolygon[MOST_VERTICES];     // the learner's polygon taken, while learnerCount > 0
+int learnerCount = 0;
 float traceBlock[1 + TRACE_STAGES * polygonFloats(TRACED_STRIDE)];
 float clippedBlock[polygonFloats(CLIPPED_STRIDE)];
 float divideFirstBlock[2 * polygonFloats(WINDOW_STRIDE) + DIVIDE_FIRST_TAIL];
@@ -86,6 +89,15 @@ Timeline& timeline()
         return &made;
     }();
     return *t;
+}
+
+// The polygon the page shows the clipper's work on: the learner's own while there is one, else the
+// square's clip-space polygon this frame. dst needs room for MOST_VERTICES.
+int sourcePolygon(Vec4* dst)
+{
+    if (!learnerCount) return frameClipSpace(dst, &scene);
+    std::memcpy(dst, learnerPolygon, static_cast<size_t>(learnerCount) * sizeof(Vec4));
+    return learnerCount;
 }
 
 // Writes a field of a record block by name; a name not in the table writes nothing.
@@ -191,15 +203,50 @@ EMSCRIPTEN_KEEPALIVE const char* orlavaneLayout()
     json << "},\"trace\":{\"stages\":" << TRACE_STAGES << ",\"stride\":" << TRACED_STRIDE << ",\"room\":" << POLYGON_ROOM;
     json << "},\"clipped\":{\"stride\":" << CLIPPED_STRIDE << ",\"room\":" << POLYGON_ROOM;
     json << "},\"divideFirst\":{\"stride\":" << WINDOW_STRIDE << ",\"room\":" << POLYGON_ROOM
-         << ",\"tail\":" << DIVIDE_FIRST_TAIL << "}}";
+         << ",\"tail\":" << DIVIDE_FIRST_TAIL << "},\"polygonInput\":{\"stride\":4,\"room\":" << MOST_VERTICES
+         << ",\"presets\":[";
+    for (int i = 0; i < PRESET_COUNT; ++i) json << (i ? ",\"" : "\"") << PRESETS[i].name << "\"";
+    json << "]}}";
     return json.text;
 }
 
-// The frame's polygon entering the clipper and after each of its six passes, as one block: the
-// stage count, then each stage as a polygon whose vertices are x, y, z, w and the crossing mark.
+// Where the page writes a polygon of its own for orlavaneSetPolygon: room for MOST_VERTICES
+// vertices of x, y, z, w.
+EMSCRIPTEN_KEEPALIVE float* orlavanePolygonInput() { return polygonInput; }
+
+// Takes the n vertices written at orlavanePolygonInput() as the polygon the page's figures show,
+// instead of the square, when takePolygon takes them; returns its verdict (0: taken), and keeps
+// the polygon shown before otherwise.
+EMSCRIPTEN_KEEPALIVE int orlavaneSetPolygon(int n)
+{
+    Vec4 taken[MOST_VERTICES];
+    const PolygonVerdict verdict = takePolygon(taken, polygonInput, n);
+    if (verdict == POLYGON_TAKEN) {
+        std::memcpy(learnerPolygon, taken, static_cast<size_t>(n) * sizeof(Vec4));
+        learnerCount = n;
+    }
+    return verdict;
+}
+
+// Writes preset i's vertices at orlavanePolygonInput() and returns their count; 0 for no preset.
+EMSCRIPTEN_KEEPALIVE int orlavaneLoadPreset(int i)
+{
+    if (i < 0 || i >= PRESET_COUNT) return 0;
+    const Preset& p = PRESETS[i];
+    std::memcpy(polygonInput, p.vertices, static_cast<size_t>(p.count) * sizeof(Vec4));
+    return p.count;
+}
+
+// The page's figures show the square again.
+EMSCRIPTEN_KEEPALIVE void orlavaneUseSquare() { learnerCount = 0; }
+
+// The polygon entering the clipper (the learner's, or the frame's square) and after each of its
+// six passes, as one block: the stage count, then each stage as a polygon whose vertices are x, y,
+// z, w and the crossing mark.
 EMSCRIPTEN_KEEPALIVE const float* orlavaneTracePasses()
 {
-    tracePasses(&trace, &scene);
+    Vec4 source[MOST_VERTICES];
+    tracePolygon(&trace, source, sourcePolygon(source));
     float* at = traceBlock;
     *at++ = TRACE_STAGES;
     for (int s = 0; s < TRACE_STAGES; ++s) {
@@ -214,14 +261,15 @@ EMSCRIPTEN_KEEPALIVE const float* orlavaneTracePasses()
     return traceBlock;
 }
 
-// One pass of the frame (0 to 5, in the clipper's order), edge by edge: its input, each input
-// vertex's d, the clipper's output, and an edge record per input vertex. A pass outside 0 to 5
-// gives an empty block.
+// One pass (0 to 5, in the clipper's order) of the polygon shown, edge by edge: its input, each
+// input vertex's d, the clipper's output, and an edge record per input vertex. A pass outside 0
+// to 5 gives an empty block.
 EMSCRIPTEN_KEEPALIVE const float* orlavaneStepPass(int pass)
 {
     std::memset(stepsBlock, 0, sizeof stepsBlock);
     if (pass < 0 || pass > 5) return stepsBlock;
-    tracePasses(&trace, &scene);
+    Vec4 source[MOST_VERTICES];
+    tracePolygon(&trace, source, sourcePolygon(source));
     const ClipPlane plane = static_cast<ClipPlane>(pass);
     const int n = trace.counts[pass], written = trace.counts[pass + 1];
     stepPass(&steps, trace.polygons[pass], written || n * 3 / 2 <= POLYGON_ROOM ? n : 0, written, plane);
@@ -276,12 +324,12 @@ EMSCRIPTEN_KEEPALIVE const float* orlavaneFollowCorner(int corner)
     return cornerBlock;
 }
 
-// The polygon the blue outline draws this frame, before any mapping back: clipPolygon over the
-// frame's clip-space vertices. Its true count, even if more than the room shown.
+// clipPolygon over the polygon shown: for the square, the polygon the blue outline draws this
+// frame, before any mapping back. Its true count, even if more than the room shown.
 EMSCRIPTEN_KEEPALIVE const float* orlavaneClipFrame()
 {
-    Vec4 clipIn[SQUARE_VERTICES];
-    const int n = frameClipSpace(clipIn, &scene);
+    Vec4 clipIn[MOST_VERTICES];
+    const int n = sourcePolygon(clipIn);
     Vec4* clipped = nullptr;
     const int m = clipPolygon(clipIn, n, &clipped);
     writePolygon(clippedBlock, clipped, m, CLIPPED_STRIDE);
@@ -289,14 +337,14 @@ EMSCRIPTEN_KEEPALIVE const float* orlavaneClipFrame()
     return clippedBlock;
 }
 
-// The two answers for this frame in window coordinates: the right answer, then dividing first,
-// each x, y, z per vertex; then a bit per corner (1 << i) for the corners behind the eye (w < 0),
-// a bit per corner for those that give no point (w == 0, or a quotient that overflows), and 1
-// when the two polygons differ by more than rounding.
+// The two answers for the polygon shown, in window coordinates: the right answer, then dividing
+// first, each x, y, z per vertex; then a bit per vertex (1 << i) for those behind the eye
+// (w < 0), a bit per vertex for those that give no point (w == 0, or a quotient that overflows),
+// and 1 when the two polygons differ by more than rounding.
 EMSCRIPTEN_KEEPALIVE const float* orlavaneDivideFirst()
 {
-    Vec4 clip[SQUARE_VERTICES], right[POLYGON_ROOM], first[POLYGON_ROOM];
-    const int n = frameClipSpace(clip, &scene);
+    Vec4 clip[MOST_VERTICES], right[POLYGON_ROOM], first[POLYGON_ROOM];
+    const int n = sourcePolygon(clip);
     const int nr = clipThenDivide(right, clip, n);
     const int nd = divideThenClip(first, clip, n);
     int behind = 0, noPoint = 0;

@@ -126,6 +126,31 @@ void tracePolygon(PassTrace* trace, const Vec4* polygon, int n);
 // The same over the scene's clip-space polygon this frame.
 void tracePasses(PassTrace* trace, const SceneState* state);
 
+// --- The learner's own polygon
+
+// What takePolygon makes of a polygon offered to it.
+enum PolygonVerdict {
+    POLYGON_TAKEN = 0,
+    POLYGON_TOO_FEW = 1,     // fewer than 3 vertices
+    POLYGON_TOO_MANY = 2,    // more than MOST_VERTICES
+    POLYGON_NOT_FINITE = 3,  // a value that is NaN or infinite
+};
+
+// Copies n vertices, each x, y, z, w as floats, into dst (room for MOST_VERTICES) when there are 3
+// to MOST_VERTICES of them and every value is finite, so that the clipper never meets a NaN or an
+// infinity from it. Anything else leaves dst as it was and says why.
+PolygonVerdict takePolygon(Vec4* dst, const float* values, int n);
+
+// Polygons a teacher reaches for, in clip coordinates, each named by what it shows.
+struct Preset {
+    const char* name;
+    int count;
+    Vec4 vertices[MOST_VERTICES];
+};
+
+constexpr int PRESET_COUNT = 8;
+extern const Preset PRESETS[PRESET_COUNT];
+
 // --- One pass, edge by edge, as the clipper walks it
 
 // The four cases of an edge S -> P, by the sides of its ends.

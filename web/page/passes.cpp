@@ -114,6 +114,16 @@ void tracePolygon(PassTrace* trace, const Vec4* polygon, int n)
     }
 }
 
+PolygonVerdict takePolygon(Vec4* dst, const float* values, int n)
+{
+    if (n < 3) return POLYGON_TOO_FEW;
+    if (n > MOST_VERTICES) return POLYGON_TOO_MANY;
+    for (int i = 0; i < 4 * n; ++i)
+        if (!std::isfinite(values[i])) return POLYGON_NOT_FINITE;
+    for (int i = 0; i < n; ++i) dst[i] = Vec4{values[4 * i], values[4 * i + 1], values[4 * i + 2], values[4 * i + 3]};
+    return POLYGON_TAKEN;
+}
+
 void tracePasses(PassTrace* trace, const SceneState* state)
 {
     Vec4 square[SQUARE_VERTICES];

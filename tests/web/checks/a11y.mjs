@@ -18,7 +18,7 @@ async function axeViolations(engine) {
 
 export const A11Y_CHECKS = [
   {
-    name: 'axe-core finds no violation, running and paused, with a pass open and a corner followed, with the panel shown and hidden',
+    name: 'axe-core finds no violation, running and paused, with a pass open and a corner followed, in the learner\'s polygon, with the panel shown and hidden',
     async run(t) {
       const page = await t.open();
       const found = [];
@@ -31,6 +31,17 @@ export const A11Y_CHECKS = [
       await page.click('#corner-choice input[value="0"]');
       await waitUntil(() => t.engine.evaluate(() => !document.getElementById('corner-journey').hidden), 'the corner\'s journey');
       found.push(...await axeViolations(t.engine));
+      // The learner's own polygon, a cell refused, and its vertices' handles in the pass opened large.
+      await page.click('#polygon-mode');
+      await waitUntil(() => t.engine.evaluate(() => !document.getElementById('polygon-editor').hidden), 'the learner\'s polygon');
+      await t.engine.evaluate(() => {
+        const input = document.querySelector('#polygon-table input');
+        input.value = 'abc';
+        input.dispatchEvent(new Event('change', {bubbles: true}));
+      });
+      await waitUntil(() => t.engine.evaluate(() => document.querySelectorAll('#pass-handles .handle').length > 0), 'the handles');
+      found.push(...await axeViolations(t.engine));
+      await page.click('#polygon-mode');
       await page.click('#panel-toggle');
       await waitUntil(() => t.engine.evaluate(() => document.getElementById('panel').hidden), 'the panel to hide');
       found.push(...await axeViolations(t.engine));

@@ -60,6 +60,13 @@ export const LAYOUT_CHECKS = [
                                                        !document.getElementById('corner-journey').hidden), 'the pass and the corner');
         checkPhoneLayout(await t.engine.evaluate(measureLayout));
         await page.waitForPicture(image => image.count(GREEN) > 20, 'the picture on the phone');
+        // The learner's own polygon of twelve vertices, its table and its pass.
+        await t.engine.evaluate(() => { location.hash = 'frame=19&view=world&pitch=0&yaw=0&pass=near&edge=0&polygon=' +
+          Array.from({length: 12}, (_, i) => `${(-1.2345678 + i / 5).toFixed(7)},-0.0001234,1234.5678,-0.5`).join(';'); });
+        await waitUntil(() => t.engine.evaluate(() => !document.getElementById('polygon-editor').hidden &&
+                                                       document.querySelectorAll('#polygon-table tbody tr').length === 12),
+                        'the learner\'s polygon on the phone');
+        checkPhoneLayout(await t.engine.evaluate(measureLayout));
         return;
       }
       // No narrower window: the page in a frame of the phone's size, which is a viewport of its own.

@@ -82,3 +82,14 @@ describe('the words for a corner followed', () => {
     assert.match(cornerEnd(journey([0.5, -0.5, 0.25, 0], 3)).join(' '), /w = 0.*no point/);
   });
 });
+
+describe('a vertex behind the eye in a step', () => {
+  it('is outside the pass\'s plane, or inside it and taken out by the left or the right pass', () => {
+    const notes = {startOnPlane: false, endOnPlane: false, startBehind: false, endBehind: true, keptOnEdge: false};
+    const step = kind => stepSentences({plane: 0, input: [], d: [], output: [], wholeInside: false, edges: [
+      {from: 0, to: 1, dStart: 1, dEnd: kind === 'leaving' ? -1 : 1, kind, outputStart: 0, added: 1, t: 0.5, notes},
+      {from: 1, to: 0, dStart: 1, dEnd: 1, kind: 'both-inside', outputStart: 1, added: 1, t: NaN, notes}]}, 0).join(' ');
+    assert.match(step('leaving'), /P is behind the eye \(w < 0\): the pass takes it as any vertex outside its plane/);
+    assert.match(step('both-inside'), /P is behind the eye \(w < 0\), yet inside this plane/);
+  });
+});

@@ -15,6 +15,8 @@ import {planeName} from './sentences.js';
 import {count, text} from './i18n.js';
 
 /** @typedef {import('./links.js').Moment} Moment */
+
+const WRITE_GAP = 200;  // milliseconds between two writes of the address
 /** @typedef {import('./program.js').Program} Program */
 /** @typedef {import('./state.js').PageState} PageState */
 /** @typedef {import('./state.js').Store<PageState>} PageStore */
@@ -28,8 +30,11 @@ export class MomentAddress {
    * @param {PageStore} store
    * @param {StatusLine} status
    * @param {TimeControls} time
+   * @param {(polygon: import('./polygon.js').ClipVertex[] | null) => void} showPolygon  the learner's
+   *   polygon a link names, or the square when it names none
    */
-  constructor(elements, program, store, status, time) {
+  constructor(elements, program, store, status, time, showPolygon) {
+    this.showPolygon = showPolygon;
     this.elements = elements;
     this.program = program;
     this.store = store;
@@ -37,13 +42,16 @@ export class MomentAddress {
     this.time = time;
     /** @type {Moment | null} a moment to show once the program's frame loop runs */
     this.pending = null;
+    this.written = -Infinity;  // when the address was last written
+    this.waiting = 0;          // a write put off
     this.onCopy = () => this.copyLink();
     this.onHashChange = () => this.take(location.hash);
     elements.copy.addEventListener('click', this.onCopy);
     window.addEventListener('hashchange', this.onHashChange);
     this.stopWatching = [
       store.watch(['started'], state => { if (state.started) this.take(location.hash); }),
-      store.watch(['frame', 'clipSpace', 'pitch', 'yaw', 'paused', 'jumping', 'pass', 'edge', 'corner'], state => this.follow(state)),
+      store.watch(['frame', 'clipSpace', 'pitch', 'yaw', 'paused', 'jumping', 'pass', 'edge', 'corner', 'polygon'],
+                  state => this.follow(state)),
       store.watch(['ended'], state => { if (state.ended) elements.copy.disabled = true; }),
     ];
   }
@@ -51,17 +59,30 @@ export class MomentAddress {
   /** @param {PageState} state @returns {Moment} */
   static momentOf(state) {
     return {frame: state.frame, clipSpace: state.clipSpace, pitch: state.pitch, yaw: state.yaw,
-            pass: state.pass, edge: state.pass === null ? null : state.edge, corner: state.corner};
+            pass: state.pass, edge: state.pass === null ? null : state.edge,
+            corner: state.polygon ? null : state.corner, polygon: state.polygon};
   }
 
   /** @param {Moment} moment */
   static linkTo(moment) { return location.href.split('#')[0] + '#' + momentText(moment); }
 
-  /** @param {PageState} state */
+  /**
+   * Writes the moment into the address when it has changed; while it changes fast (a vertex
+   * dragged) at most every WRITE_GAP milliseconds, the last moment written in the end.
+   * @param {PageState} state
+   */
   follow(state) {
     if (!state.started || state.jumping || !history.replaceState) return;
     const wanted = state.paused ? '#' + momentText(MomentAddress.momentOf(state)) : '';
+    const since = performance.now() - this.written;
+    if (this.waiting) clearTimeout(this.waiting);
+    this.waiting = 0;
+    if (since < WRITE_GAP) {
+      this.waiting = setTimeout(() => this.follow(this.store.state), WRITE_GAP - since);
+      return;
+    }
     if (location.hash === wanted) return;
+    this.written = performance.now();
     try {
       history.replaceState(history.state, '', location.href.split('#')[0] + wanted);
     } catch (e) {
@@ -107,6 +128,7 @@ export class MomentAddress {
     this.time.goTo(moment.frame, () => {
       if (this.program.view().clipSpace !== moment.clipSpace) this.program.pressKey(KEY_SPACE);
       this.program.setViewAngles(moment.pitch, moment.yaw);
+      if (moment.polygon || this.store.state.polygon) this.showPolygon(moment.polygon);
       let edge = moment.edge || 0;
       if (moment.pass !== null) {
         // Whether the pass has that edge is known only here, at the frame.
@@ -118,13 +140,14 @@ export class MomentAddress {
           edge = 0;
         }
       }
-      this.store.set({pass: moment.pass, edge, corner: moment.corner});
+      this.store.set({pass: moment.pass, edge, corner: moment.polygon ? null : moment.corner});
       this.status.say(text('status.showingLink', {frame: count(moment.frame)}));
     });
   }
 
   dispose() {
     this.stopWatching.forEach(stop => stop());
+    clearTimeout(this.waiting);
     this.elements.copy.removeEventListener('click', this.onCopy);
     window.removeEventListener('hashchange', this.onHashChange);
   }

@@ -20,6 +20,7 @@ import {cornerEnd, cornerSides, planeName} from './sentences.js';
  * @typedef {object} CornerElements
  * @property {HTMLFieldSetElement} choice  radio buttons: none, and corners 0 to 3
  * @property {HTMLElement} journey  where the journey is written
+ * @property {HTMLElement} note  why no corner can be followed now
  * @property {HTMLElement} mark  the ring over the canvas
  * @property {HTMLElement} markName  its words
  * @property {HTMLCanvasElement} canvas  the program's canvas
@@ -74,7 +75,7 @@ export class CornerFigure {
     };
     elements.choice.addEventListener('change', this.onChoice);
     this.stopWatching = store.watch(['started', 'corner', 'sceneRevision', 'frame', 'clipSpace', 'pitch', 'yaw',
-                                     'canvasWidth', 'canvasHeight'], state => this.render(state));
+                                     'canvasWidth', 'canvasHeight', 'polygon'], state => this.render(state));
   }
 
   /** @param {PageState} state */
@@ -83,7 +84,9 @@ export class CornerFigure {
     for (const input of e.choice.querySelectorAll('input')) {
       input.checked = input.value === (state.corner === null ? '' : String(state.corner));
     }
-    const journey = state.started && state.corner !== null ? this.program.followCorner(state.corner) : null;
+    e.choice.disabled = !!state.polygon;
+    e.note.textContent = state.polygon ? text('corner.polygonMode') : '';
+    const journey = state.started && state.corner !== null && !state.polygon ? this.program.followCorner(state.corner) : null;
     this.shown = journey;
     e.journey.hidden = !journey;
     // Ringed when every w on its way is positive: the frustum's, and that of the canvas's camera.

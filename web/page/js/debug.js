@@ -57,7 +57,7 @@ export function debugHandle(parts) {
       panel.draw();
       passView.render(store.state);
       corner.render(store.state);
-      divideFirst.draw(program.divideFirst());
+      divideFirst.draw(program.divideFirst(), !!store.state.polygon);
     },
     /** Sets fields of the page's state, as its controls do. @param {Partial<PageState>} patch */
     set: patch => store.set(patch),

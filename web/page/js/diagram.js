@@ -29,6 +29,7 @@ export class Diagram {
     this.size = size;
     this.half = size / 2;
     this.scale = 1;  // pixels per unit, set by begin()
+    this.fontSet = '';
     const context = canvas.getContext('2d');
     if (!context) throw new Error('a diagram needs a 2D canvas');
     this.context = context;
@@ -43,7 +44,10 @@ export class Diagram {
    */
   begin(reach) {
     const ratio = globalThis.devicePixelRatio || 1, pixels = Math.round(this.size * ratio);
-    if (this.canvas.width !== pixels) this.canvas.width = this.canvas.height = pixels;
+    if (this.canvas.width !== pixels) {
+      this.canvas.width = this.canvas.height = pixels;
+      this.fontSet = '';  // a new size clears the context's state
+    }
     this.context.setTransform(ratio, 0, 0, ratio, 0, 0);
     this.scale = this.half / (reach > 0 && isFinite(reach) ? reach : 1);
     this.context.fillStyle = '#ffffff';
@@ -67,9 +71,16 @@ export class Diagram {
     c.moveTo(half, 0); c.lineTo(half, size);
     c.stroke();
     c.fillStyle = '#666666';
-    c.font = '10px sans-serif';
+    this.font('10px sans-serif');
     c.fillText(up, half + 3, 10);
     c.fillText(across, size - 9, half - 3);
+  }
+
+  /** The font for words on the diagram, set only when it changes (setting it costs). @param {string} font */
+  font(font) {
+    if (this.fontSet === font) return;
+    this.context.font = font;
+    this.fontSet = font;
   }
 
   /** @param {Stroke} stroke */
@@ -171,7 +182,7 @@ export class Diagram {
    */
   label(p, words, {colour = '#1d1d1f', dx = 6, dy = -6} = {}) {
     const c = this.context, [x, y] = this.toPixel(p);
-    c.font = '11px sans-serif';
+    this.font('10px sans-serif');
     const width = c.measureText(words).width;
     const left = Math.min(Math.max(x + dx, 1), this.size - width - 1), base = Math.min(Math.max(y + dy, 11), this.size - 2);
     c.fillStyle = 'rgba(255, 255, 255, 0.8)';

@@ -31,13 +31,13 @@ export class DivideFirstFigure {
     this.program = program;
     /** @type {DivideFirst | null} the answers the figure shows */
     this.shown = null;
-    this.stopWatching = store.watch(['started', 'sceneRevision', 'panelShown'], state => {
-      if (state.started && state.panelShown) this.draw(program.divideFirst());
+    this.stopWatching = store.watch(['started', 'sceneRevision', 'panelShown', 'polygon'], state => {
+      if (state.started && state.panelShown) this.draw(program.divideFirst(), !!state.polygon);
     });
   }
 
-  /** @param {DivideFirst} result */
-  draw(result) {
+  /** @param {DivideFirst} result @param {boolean} [ownPolygon] the learner's polygon, not the square */
+  draw(result, ownPolygon = false) {
     const d = this.diagram, c = d.context;
     d.begin(REACH);
     d.axes('', '');
@@ -48,7 +48,7 @@ export class DivideFirstFigure {
     const xy = v => [v[0], v[1]];
     d.loop(result.right.map(xy), {colour: COLOUR_RIGHT, width: 3, dot: 4});
     d.loop(result.first.map(xy), {colour: COLOUR_FIRST, width: 1.5, dash: [5, 3], dot: 4});
-    this.sentence.replaceChildren(...divideFirstSentences(result).map((s, i) => {
+    this.sentence.replaceChildren(...divideFirstSentences(result, ownPolygon).map((s, i) => {
       const span = document.createElement('span');
       span.setAttribute('data-case', s.kind);
       span.textContent = (i ? ' ' : '') + s.text;

@@ -5,10 +5,11 @@
 // Conventions
 //   - A moment is a frame, a view and the camera's two angles, and what the page has open there:
 //     a pass and the edge stepped to, and a corner followed. Its fragment is
-//     frame=N&view=world|clip&pitch=P&yaw=Y[&pass=left&edge=E][&corner=C], the angles in degrees as
+//     frame=N&view=world|clip&pitch=P&yaw=Y[&pass=left&edge=E][&corner=C][&polygon=x,y,z,w;...], the
+//     angles in degrees as
 //     the program stores them (single-precision floats), written with the fewest digits that read
 //     back to the same float, and numbers always as plain digits, whatever the page's language.
-//     Keys left out take the start's values: no pass open, no corner followed.
+//     Keys left out take the start's values: no pass open, no corner followed, the square.
 //   - Reading never throws: each part that is not understood is named in one short phrase.
 //   - An edge number is checked here only as a number; whether the pass has that edge is known
 //     only at the frame.
@@ -22,6 +23,8 @@
  * @property {number | null} pass  the pass open, 0 to 5 in the clipper's order
  * @property {number | null} edge  the edge stepped to in it
  * @property {number | null} corner  the corner followed, 0 to 3
+ * @property {import('./polygon.js').ClipVertex[] | null} polygon  the learner's own polygon, shown
+ *   instead of the square
  */
 
 /**
@@ -29,25 +32,15 @@
  *   a fragment read: the moment when every part is understood, else what was not
  */
 
+import {floatText} from './floats.js';
 import {text as say} from './i18n.js';
 import {PLANES} from './planes.js';
+import {polygonText, readPolygon} from './polygon.js';
+
+export {floatText};
 
 const NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 const MOST_EDGES = 143;  // the most edges a pass can have (a pass's room, less one)
-
-/**
- * The fewest decimal digits that read back to the same single-precision float.
- * @param {number} value a float
- * @returns {string}
- */
-export function floatText(value) {
-  if (Object.is(value, -0)) return '-0';
-  for (let digits = 1; digits <= 9; ++digits) {
-    const text = String(Number(value.toPrecision(digits)));
-    if (Math.fround(Number(text)) === value) return text;
-  }
-  return String(value);
-}
 
 /** @param {Moment} moment @returns {string} the fragment naming it, without '#' */
 export function momentText(moment) {
@@ -55,12 +48,13 @@ export function momentText(moment) {
                  `&pitch=${floatText(moment.pitch)}&yaw=${floatText(moment.yaw)}`;
   if (moment.pass !== null) fragment += `&pass=${PLANES[moment.pass].name}&edge=${moment.edge || 0}`;
   if (moment.corner !== null) fragment += `&corner=${moment.corner}`;
+  if (moment.polygon) fragment += `&polygon=${polygonText(moment.polygon)}`;
   return fragment;
 }
 
 /** @returns {Moment} the start's moment: frame 0, the world view, no pass, no corner */
 export function startMoment() {
-  return {frame: 0, clipSpace: false, pitch: 0, yaw: 0, pass: null, edge: null, corner: null};
+  return {frame: 0, clipSpace: false, pitch: 0, yaw: 0, pass: null, edge: null, corner: null, polygon: null};
 }
 
 /**
@@ -112,6 +106,10 @@ export function parseFragment(hash, lastFrame) {
     } else if (key === 'corner') {
       if (whole <= 3) moment.corner = whole;
       else problems.push(say('problem.corner', {value: String(value)}));
+    } else if (key === 'polygon') {
+      const read = readPolygon(value || '');
+      if (read.vertices) moment.polygon = read.vertices;
+      else problems.push(say(read.problem, read.values));
     } else {
       problems.push(say('problem.unknown', {key}));
     }

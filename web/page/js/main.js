@@ -13,6 +13,7 @@ import {debugHandle} from './debug.js';
 import {DivideFirstFigure} from './divide_first.js';
 import {PassesPanel} from './panel.js';
 import {PassView} from './pass_view.js';
+import {PolygonEditor} from './polygon_editor.js';
 import {Program} from './program.js';
 import {Store, initialState} from './state.js';
 import {StatusLine} from './status.js';
@@ -34,6 +35,22 @@ function start(doc) {
   const module = {canvas: byId('canvas')};
   const program = new Program(/** @type {ProgramModule} */ (/** @type {unknown} */ (module)));
 
+  // The polygon the figures show, handed to the program before any figure draws it: the
+  // learner's own, or the square.
+  store.watch(['started', 'polygon'], (state, changed) => {
+    if (!state.started) return;
+    if (!state.polygon) {
+      if (changed.has('polygon')) program.useSquare();
+      return;
+    }
+    const verdict = program.setPolygon(state.polygon);
+    if (verdict !== 'taken') console.error(`the program refused the page's polygon (${verdict})`);
+  });
+  /** @type {PolygonEditor | null} */
+  let editor = null;
+  /** @type {import('./panel.js').MoveVertex} */
+  const move = (index, axis, point) => { if (editor) editor.move(index, axis, point); };
+
   const controls = new ProgramControls({
     stage: byId('stage'), description: byId('canvas-description'), view: byId('view-button'),
     pause: byId('pause-button'), fullscreen: byId('fullscreen-button'), quit: byId('quit-button'),
@@ -42,11 +59,11 @@ function start(doc) {
     root: byId('pass-view'), title: byId('pass-title'), close: byId('pass-close'), summary: byId('pass-summary'),
     canvas: byId('pass-canvas'), stepper: byId('stepper'), heading: byId('step-heading'), back: byId('edge-back'),
     on: byId('edge-on'), words: byId('step-words'), said: byId('step-said'), numbers: byId('step-numbers'),
-    output: byId('step-output'), vertices: byId('pass-vertices'),
-  }, program, store);
-  const panel = new PassesPanel(byId('panel'), byId('panel-toggle'), program, store, pass => passView.toggle(pass));
+    output: byId('step-output'), vertices: byId('pass-vertices'), handles: byId('pass-handles'),
+  }, program, store, move);
+  const panel = new PassesPanel(byId('panel'), byId('panel-toggle'), program, store, pass => passView.toggle(pass), move);
   const corner = new CornerFigure({
-    choice: byId('corner-choice'), journey: byId('corner-journey'), mark: byId('corner-mark'),
+    choice: byId('corner-choice'), journey: byId('corner-journey'), note: byId('corner-note'), mark: byId('corner-mark'),
     markName: /** @type {HTMLElement} */ (doc.querySelector('#corner-mark .name')), canvas: byId('canvas'),
   }, program, store);
   const divideFirst = new DivideFirstFigure(byId('divide-first-canvas'), byId('divide-first-sentence'), program, store);
@@ -54,8 +71,13 @@ function start(doc) {
     frameNumber: byId('frame-number'), back: byId('back-button'), on: byId('on-button'), goForm: byId('go-form'),
     goField: byId('go-frame'), goButton: byId('go-button'), nextDifference: byId('next-difference'), hint: byId('step-hint'),
   }, program, store, status);
-  const address = new MomentAddress({copy: byId('copy-link'), note: byId('link-note')}, program, store, status, time);
-  const parts = [controls, passView, panel, corner, divideFirst, time, address];
+  const polygonEditor = editor = new PolygonEditor({
+    mode: byId('polygon-mode'), editor: byId('polygon-editor'), about: byId('polygon-about'), presets: byId('polygon-presets'),
+    table: byId('polygon-table'), add: byId('polygon-add'), message: byId('polygon-message'),
+  }, program, store);
+  const address = new MomentAddress({copy: byId('copy-link'), note: byId('link-note')}, program, store, status, time,
+                                    polygon => (polygon ? polygonEditor.enter(polygon) : polygonEditor.leave()));
+  const parts = [controls, passView, panel, corner, divideFirst, time, address, editor];
 
   // What the program shows, read into the record after each frame.
   const canvas = /** @type {HTMLCanvasElement} */ (byId('canvas'));

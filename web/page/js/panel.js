@@ -9,7 +9,9 @@
 
 import {Diagram} from './diagram.js';
 import {count, number, text} from './i18n.js';
-import {drawPass} from './pass_diagram.js';
+import {floatBits} from './floats.js';
+import {VertexDrag} from './drag.js';
+import {drawHandles, drawPass, placeVertex} from './pass_diagram.js';
 import {PLANES} from './planes.js';
 import {planeName} from './sentences.js';
 
@@ -18,16 +20,12 @@ import {planeName} from './sentences.js';
 /** @typedef {import('./state.js').PageState} PageState */
 /** @typedef {import('./state.js').Store<PageState>} PageStore */
 /** @typedef {import('./planes.js').Plane} Plane */
+/** @typedef {import('./diagram.js').Point} Point */
+/** @typedef {import('./polygon.js').ClipVertex} ClipVertex */
+/** @typedef {(index: number, axis: 'x' | 'y' | 'z', point: Point) => void} MoveVertex */
 
 const SIZE = 132;
 
-const bits = new DataView(new ArrayBuffer(4));
-
-/** @param {number} value @returns {string} the float's bits in 8 hexadecimal digits */
-export function floatBits(value) {
-  bits.setFloat32(0, value);
-  return bits.getUint32(0).toString(16).padStart(8, '0');
-}
 
 /** One small diagram: the polygon entering the clipper (pass null), or one pass. */
 class PassFigure {
@@ -35,8 +33,9 @@ class PassFigure {
    * @param {HTMLElement} grid
    * @param {number | null} pass 0 to 5, or null for the polygon entering the clipper
    * @param {(pass: number) => void} open
+   * @param {MoveVertex} move
    */
-  constructor(grid, pass, open) {
+  constructor(grid, pass, open, move) {
     this.pass = pass;
     this.plane = pass === null ? null : PLANES[pass];
     // A pass is a button that opens it large; the polygon entering the clipper only a figure.
@@ -58,12 +57,34 @@ class PassFigure {
     grid.appendChild(element);
     this.element = element;
     this.diagram = new Diagram(canvas, SIZE);
+    this.reach = 1;
+    this.own = false;
+    /** @type {number | null} the reach held while a vertex is dragged */
+    this.heldReach = null;
+    /** @type {Point[]} the learner's vertices, where they are drawn */
+    this.handles = [];
+    const axis = this.plane ? this.plane.axis : 'x';
+    this.drag = new VertexDrag(this.diagram, {
+      handles: () => this.handles,
+      start: () => { this.heldReach = this.reach; },
+      move: (i, point) => move(i, axis, point),
+      end: () => { this.heldReach = null; },
+    });
   }
 
-  /** @param {TracedVertex[]} entering @param {TracedVertex[]} leaving */
-  draw(entering, leaving) {
-    drawPass(this.diagram, this.plane, entering, leaving);
-    this.caption.textContent = this.pass === null ? text('panel.entering', {count: count(leaving.length)})
+  /**
+   * @param {TracedVertex[]} entering @param {TracedVertex[]} leaving
+   * @param {ClipVertex[] | null} own the learner's polygon, drawn as handles to drag
+   */
+  draw(entering, leaving, own) {
+    // The diagram reaches the learner's vertices too, so that every handle is on it.
+    const extent = own ? [...entering, ...leaving, ...own.map(([x, y, z, w]) => ({x, y, z, w}))] : undefined;
+    this.reach = drawPass(this.diagram, this.plane, entering, leaving, {extent, reach: this.heldReach});
+    this.handles = own ? own.map(placeVertex(this.plane)) : [];
+    drawHandles(this.diagram, this.handles, i => count(i));
+    this.drag.enable(!!own);
+    this.own = !!own;
+    this.caption.textContent = this.pass === null ? text(this.own ? 'panel.yours' : 'panel.entering', {count: count(leaving.length)})
       : text('panel.pass', {plane: planeName(this.pass), in: count(entering.length), out: count(leaving.length)});
   }
 }
@@ -75,14 +96,15 @@ export class PassesPanel {
    * @param {Program} program
    * @param {PageStore} store
    * @param {(pass: number) => void} open  opens a pass large, or closes it when it is open
+   * @param {MoveVertex} move  moves a vertex of the learner's polygon
    */
-  constructor(root, toggle, program, store, open) {
+  constructor(root, toggle, program, store, open, move) {
     this.root = root;
     this.toggle = toggle;
     this.program = program;
     this.store = store;
     const grid = /** @type {HTMLElement} */ (root.querySelector('.diagrams'));
-    this.figures = [new PassFigure(grid, null, open), ...PLANES.map((_, i) => new PassFigure(grid, i, open))];
+    this.figures = [new PassFigure(grid, null, open, move), ...PLANES.map((_, i) => new PassFigure(grid, i, open, move))];
     this.table = /** @type {HTMLTableElement} */ (root.querySelector('#clipped'));
     this.empty = /** @type {HTMLElement} */ (root.querySelector('.empty'));
     /** @type {TracedVertex[][] | null} the trace the diagrams show */
@@ -93,7 +115,7 @@ export class PassesPanel {
     };
     toggle.addEventListener('click', this.onToggle);
     this.stopWatching = [
-      store.watch(['started', 'sceneRevision', 'panelShown'], (state, changed) => {
+      store.watch(['started', 'sceneRevision', 'panelShown', 'polygon'], (state, changed) => {
         if (changed.has('panelShown')) this.show(state.panelShown);
         if (state.started && state.panelShown) this.draw();
       }),
@@ -111,9 +133,11 @@ export class PassesPanel {
   }
 
   draw() {
-    const stages = this.program.trace();
-    this.figures.forEach((figure, s) => figure.draw(s ? stages[s - 1] : stages[0], stages[s]));
+    const stages = this.program.trace(), own = this.store.state.polygon;
+    this.figures.forEach((figure, s) => figure.draw(s ? stages[s - 1] : stages[0], stages[s], own));
     this.fillTable(stages[stages.length - 1]);
+    this.empty.textContent = text(own ? 'polygon.emptied' : 'panel.emptySquare');
+    this.root.setAttribute('data-mode', own ? 'polygon' : 'square');
     this.drawn = stages;
   }
 
@@ -143,6 +167,9 @@ export class PassesPanel {
   dispose() {
     this.stopWatching.forEach(stop => stop());
     this.toggle.removeEventListener('click', this.onToggle);
-    this.figures.forEach(f => f.element.remove());
+    this.figures.forEach(f => {
+      f.drag.dispose();
+      f.element.remove();
+    });
   }
 }

@@ -53,15 +53,17 @@ export function placeIn(plane) {
  * @param {Plane | null} plane
  * @param {Vertex[]} entering
  * @param {(Vertex & {crossing?: boolean})[]} leaving
- * @param {{extent?: Vertex[], closed?: boolean}} [options] closed: false leaves the leaving
- *   polygon open (a pass part-way through)
+ * @param {{extent?: Vertex[], closed?: boolean, reach?: number | null}} [options] closed: false
+ *   leaves the leaving polygon open (a pass part-way through); reach: the diagram's reach, held
+ *   (while a vertex is dragged), instead of one from the extent
+ * @returns {number} the diagram's reach
  */
-export function drawPass(d, plane, entering, leaving, {extent, closed = true} = {}) {
+export function drawPass(d, plane, entering, leaving, {extent, closed = true, reach = null} = {}) {
   const at = placeIn(plane);
   let r = 0;
   for (const v of extent || entering.concat(leaving)) for (const c of at(v)) r = Math.max(r, Math.abs(c));
   if (!(r > 0) || !isFinite(r)) r = 1;
-  r *= MARGIN;
+  r = reach || r * MARGIN;
   d.begin(r);
   if (plane) d.fill(beyond(r, plane.sign), 'rgba(200, 0, 0, 0.10)');
   d.axes(plane ? plane.axis : 'x', 'w');
@@ -74,4 +76,39 @@ export function drawPass(d, plane, entering, leaving, {extent, closed = true} = 
   if (closed) d.loop(leaving.map(at), {colour: COLOUR_OUT, width: 2});
   else d.open(leaving.map(at), {colour: COLOUR_OUT, width: 2});
   for (const v of leaving) if (v.crossing) d.ring(at(v), 4, {colour: COLOUR_CROSSING, width: 1.5});
+  return r;
+}
+
+/**
+ * The learner's vertices as handles to drag: numbered white discs over the diagram.
+ * @param {Diagram} d
+ * @param {Point[]} points
+ * @param {(i: number) => string} name
+ */
+export function drawHandles(d, points, name) {
+  const c = d.context;
+  points.forEach((p, i) => {
+    const [x, y] = d.toPixel(p);
+    c.fillStyle = '#ffffff';
+    c.strokeStyle = '#1d1d1f';
+    c.lineWidth = 1.5;
+    c.setLineDash([]);
+    c.beginPath();
+    c.arc(x, y, 6, 0, 2 * Math.PI);
+    c.fill();
+    c.stroke();
+    c.fillStyle = '#1d1d1f';
+    d.font('10px sans-serif');
+    c.textAlign = 'center';
+    c.textBaseline = 'middle';
+    c.fillText(name(i), x, y + 0.5);
+    c.textAlign = 'start';
+    c.textBaseline = 'alphabetic';
+  });
+}
+
+/** @param {Plane | null} plane @returns {(v: number[]) => Point} a learner's vertex [x, y, z, w] in the pass's diagram */
+export function placeVertex(plane) {
+  const k = plane ? 'xyz'.indexOf(plane.axis) : 0;
+  return v => [v[k], v[3]];
 }

@@ -38,6 +38,10 @@
  * @property {(limit: number) => number} _orlavaneNextDifference
  * @property {(pitch: number, yaw: number) => void} _orlavaneSetViewAngles
  * @property {(x: number, y: number, z: number) => void} _orlavanePlaceSquare
+ * @property {() => number} _orlavanePolygonInput
+ * @property {(n: number) => number} _orlavaneSetPolygon
+ * @property {() => void} _orlavaneUseSquare
+ * @property {(i: number) => number} _orlavaneLoadPreset
  * @property {() => number} _orlavaneSpinAngle
  * @property {() => number} _orlavaneHeapInUse
  */
@@ -130,7 +134,11 @@ export const LAYOUT = {
   trace: {stages: 7, stride: 5, room: 144},
   clipped: {stride: 4, room: 144},
   divideFirst: {stride: 3, room: 144, tail: 3},
+  polygonInput: {stride: 4, room: 12, presets: ['behind', 'onPlane', 'throughZero', 'behindAll', 'sliver', 'inside', 'outside', 'nonConvex']},
 };
+
+/** What the program makes of a polygon offered to it, by its verdict's value. */
+export const VERDICTS = ['taken', 'too-few', 'too-many', 'not-finite'];
 
 /**
  * A record's reader: its fields are "name" (one float) or "name:size", one after the other.
@@ -314,6 +322,35 @@ export class Program {
       first: readPolygon(h, at + polygonFloats(layout), layout, windowPoint),
       behind: h[tail], noPoint: h[tail + 1], differs: h[tail + 2] === 1,
     };
+  }
+
+  // --- The learner's own polygon
+
+  /**
+   * Offers a polygon for the figures to show instead of the square; the program takes it only
+   * when it has 3 to 12 vertices, every value finite.
+   * @param {import('./polygon.js').ClipVertex[]} vertices
+   * @returns {string} the program's verdict: 'taken', 'too-few', 'too-many' or 'not-finite'
+   */
+  setPolygon(vertices) {
+    const layout = LAYOUT.polygonInput, at = this.module._orlavanePolygonInput() >> 2;
+    const n = Math.min(vertices.length, layout.room);
+    this.heap.set(vertices.slice(0, n).flat(), at);
+    return VERDICTS[this.module._orlavaneSetPolygon(vertices.length > layout.room ? vertices.length : n)];
+  }
+
+  /** The figures show the square again. */
+  useSquare() { this.module._orlavaneUseSquare(); }
+
+  /** @returns {{name: string, vertices: import('./polygon.js').ClipVertex[]}[]} the presets, as the program has them */
+  presets() {
+    const layout = LAYOUT.polygonInput, h = this.heap;
+    return layout.presets.map((name, i) => {
+      const n = this.module._orlavaneLoadPreset(i), at = this.module._orlavanePolygonInput() >> 2;
+      const vertices = Array.from({length: n}, (_, k) =>
+        /** @type {import('./polygon.js').ClipVertex} */ (Array.from(h.subarray(at + 4 * k, at + 4 * k + 4))));
+      return {name, vertices};
+    });
   }
 
   // --- Frames

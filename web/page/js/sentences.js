@@ -11,34 +11,38 @@ import {PLANES} from './planes.js';
 /** @typedef {import('./i18n.js').Key} Key */
 /** @typedef {{kind: 'no-point' | 'behind' | 'agree', text: string}} Sentence */
 
-/** @param {number} mask a bit per corner @returns {number} how many bits are set */
+/** @param {number} mask a bit per vertex @returns {number} how many bits are set */
 function corners(mask) {
   let n = 0;
-  for (let i = 0; i < 4; ++i) n += (mask >> i) & 1;
+  for (let i = 0; i < 12; ++i) n += (mask >> i) & 1;
   return n;
 }
 
-/** "Two" for 2 corners, in words. @param {number} n 2 to 4 */
+/** "Two" for 2 corners, in words. @param {number} n 2 to 12 */
 function countWord(n) { return text(/** @type {Key} */ (`count.${n}`)); }
 
 /**
- * What dividing by w first does to the frame's corners, one sentence per kind of corner.
+ * What dividing by w first does to the polygon's corners (the square's) or vertices (the
+ * learner's polygon), one sentence per kind.
  * @param {DivideFirst} result
+ * @param {boolean} [ownPolygon] the learner's polygon, not the square
  * @returns {Sentence[]}
  */
-export function divideFirstSentences(result) {
+export function divideFirstSentences(result, ownPolygon = false) {
   /** @type {Sentence[]} */
   const said = [];
   const zero = corners(result.noPoint), behind = corners(result.behind);
+  const key = (/** @type {string} */ square, /** @type {string} */ own) => /** @type {Key} */ (ownPolygon ? own : square);
   if (zero) {
-    said.push({kind: 'no-point', text: zero === 1 ? text('divide.noPoint.one') : text('divide.noPoint.more', {count: countWord(zero)})});
+    said.push({kind: 'no-point', text: zero === 1 ? text(key('divide.noPoint.one', 'divide.vertexNoPoint.one'))
+                                                   : text(key('divide.noPoint.more', 'divide.vertexNoPoint.more'), {count: countWord(zero)})});
   }
   if (behind) {
-    const outcome = text(result.differs ? 'divide.differs' : 'divide.same');
-    said.push({kind: 'behind', text: behind === 1 ? text('divide.behind.one', {outcome})
-                                                   : text('divide.behind.more', {count: countWord(behind), outcome})});
+    const outcome = text(result.differs ? key('divide.differs', 'divide.differsPolygon') : 'divide.same');
+    said.push({kind: 'behind', text: behind === 1 ? text(key('divide.behind.one', 'divide.vertexBehind.one'), {outcome})
+      : text(key('divide.behind.more', 'divide.vertexBehind.more'), {count: countWord(behind), outcome})});
   }
-  if (!zero && !behind) said.push({kind: 'agree', text: text('divide.agree')});
+  if (!zero && !behind) said.push({kind: 'agree', text: text(key('divide.agree', 'divide.agreeVertices'))});
   return said;
 }
 
@@ -68,8 +72,9 @@ export function stepSentences(steps, i) {
   if (n.startOnPlane) said.push(text('step.startOnPlane'));
   if (n.endOnPlane) said.push(text('step.endOnPlane'));
   if ((n.startOnPlane && e.kind === 'leaving') || (n.endOnPlane && e.kind === 'entering')) said.push(text('step.twice'));
-  if (n.startBehind) said.push(text('step.startBehind'));
-  if (n.endBehind) said.push(text('step.endBehind'));
+  const startInside = e.kind === 'both-inside' || e.kind === 'leaving', endInside = e.kind === 'both-inside' || e.kind === 'entering';
+  if (n.startBehind) said.push(text(startInside ? 'step.startBehindInside' : 'step.startBehind'));
+  if (n.endBehind) said.push(text(endInside ? 'step.endBehindInside' : 'step.endBehind'));
   if (n.keptOnEdge) said.push(text('step.keptOnEdge', {t: number(e.t)}));
   if (i === steps.edges.length - 1) {
     if (steps.wholeInside) said.push(text('pass.wholeInside'));

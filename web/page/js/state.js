@@ -27,6 +27,8 @@
  * @property {number | null} corner  the corner of the square followed, 0 to 3
  * @property {number} canvasWidth  the program's window, in pixels
  * @property {number} canvasHeight
+ * @property {import('./polygon.js').ClipVertex[] | null} polygon  the learner's own polygon, which
+ *   the figures show instead of the square; null for the square
  */
 
 /** @returns {PageState} the record before the program has started */
@@ -34,6 +36,7 @@ export function initialState() {
   return {
     started: false, ended: false, lastFrame: 0, frame: 0, sceneRevision: -1, clipSpace: false, pitch: 0, yaw: 0,
     paused: false, jumping: false, panelShown: true, pass: null, edge: 0, corner: null, canvasWidth: 0, canvasHeight: 0,
+    polygon: null,
   };
 }
 

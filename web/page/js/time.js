@@ -54,7 +54,7 @@ export class TimeControls {
       [elements.nextDifference, 'click', () => this.nextDifference()],
     ];
     for (const [target, type, listener] of this.listeners) target.addEventListener(type, listener);
-    this.stopWatching = store.watch(['frame', 'lastFrame', 'paused', 'jumping', 'ended'], state => this.follow(state));
+    this.stopWatching = store.watch(['frame', 'lastFrame', 'paused', 'jumping', 'ended', 'polygon'], state => this.follow(state));
   }
 
   /** @param {PageState} state */
@@ -64,7 +64,9 @@ export class TimeControls {
     e.goField.max = String(state.lastFrame);
     e.back.disabled = !idle || state.frame <= 0;
     e.on.disabled = !idle || state.frame >= state.lastFrame;
-    e.goField.disabled = e.goButton.disabled = e.nextDifference.disabled = !idle;
+    e.goField.disabled = e.goButton.disabled = !idle;
+    // The square's frames are searched: not while the figures show the learner's own polygon.
+    e.nextDifference.disabled = !idle || !!state.polygon;
     e.hint.hidden = state.paused;
     if (state.ended) this.jump = null;
   }
