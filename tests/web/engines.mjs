@@ -136,6 +136,10 @@ class PuppeteerEngine {
     this.name = name;
     this.browser = browser;
     this.can = can;
+    this.locale = null;
+    // The browser's languages, for the pages opened after: Chromium's DevTools protocol can set
+    // them (navigator.languages); Firefox's BiDi cannot.
+    if (name === 'chromium') this.setLocale = async locale => { this.locale = locale; };
     this.page = null;
     this.found = [];
     this.fingers = [];
@@ -151,6 +155,10 @@ class PuppeteerEngine {
     page.on('pageerror', e => this.found.push('exception: ' + (e.message || e)));
     page.on('requestfailed', r => this.found.push('load failed: ' + r.url().slice(0, 100)));
     await page.setViewport({width, height, deviceScaleFactor: scale, isMobile: mobile, hasTouch: mobile});
+    if (this.locale) {
+      const cdp = await page.createCDPSession();
+      await cdp.send('Emulation.setUserAgentOverride', {userAgent: await this.browser.userAgent(), acceptLanguage: this.locale});
+    }
     await page.bringToFront();
     await page.goto(url, {waitUntil: 'load'});
   }

@@ -15,6 +15,7 @@ import {pathToFileURL} from 'node:url';
 import {ENGINES, launch} from './engines.mjs';
 import {Failure, Page, Skip} from './harness.mjs';
 import {A11Y_CHECKS} from './checks/a11y.mjs';
+import {CHAPTER_CHECKS} from './checks/chapters.mjs';
 import {INPUT_CHECKS} from './checks/input.mjs';
 import {LAYOUT_CHECKS} from './checks/layout.mjs';
 import {LESSON_CHECKS} from './checks/lesson.mjs';
@@ -24,7 +25,7 @@ import {PROGRAM_CHECKS} from './checks/program.mjs';
 import {STEP_CHECKS} from './checks/steps.mjs';
 
 export const CHECKS = [...PROGRAM_CHECKS, ...INPUT_CHECKS, ...PANEL_CHECKS, ...STEP_CHECKS, ...POLYGON_CHECKS, ...LESSON_CHECKS,
-                       ...LAYOUT_CHECKS, ...A11Y_CHECKS];
+                       ...CHAPTER_CHECKS, ...LAYOUT_CHECKS, ...A11Y_CHECKS];
 
 const CHECK_SECONDS = 240;
 

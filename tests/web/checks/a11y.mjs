@@ -4,7 +4,8 @@
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
 
-import {check, waitUntil} from '../harness.mjs';
+import {Page, check, waitUntil} from '../harness.mjs';
+import {CHAPTER_IDS} from './chapters.mjs';
 
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -49,6 +50,34 @@ export const A11Y_CHECKS = [
     },
   },
   {
+    name: 'axe-core finds no violation in any chapter of the lesson, in either language',
+    async run(t) {
+      const found = [];
+      for (const id of CHAPTER_IDS) {
+        await Page.open(t.engine, `${t.url}#chapter=${id}`);
+        await waitUntil(() => t.engine.evaluate(() => !document.getElementById('lesson').hidden && orlavaneDebug.state().paused),
+                        `the chapter ${id}`);
+        found.push(...(await axeViolations(t.engine)).map(v => `${id}: ${v}`));
+      }
+      // The last chapter again, in German.
+      await t.engine.evaluate(() => {
+        const choice = document.getElementById('language');
+        choice.value = 'de';
+        choice.dispatchEvent(new Event('change', {bubbles: true}));
+      });
+      try {
+        found.push(...(await axeViolations(t.engine)).map(v => `in German: ${v}`));
+      } finally {
+        await t.engine.evaluate(() => {
+          const choice = document.getElementById('language');
+          choice.value = 'en';
+          choice.dispatchEvent(new Event('change', {bubbles: true}));
+        });
+      }
+      check(found.length === 0, 'axe-core found:\n      ' + [...new Set(found)].join('\n      '));
+    },
+  },
+  {
     name: 'every control is reached with Tab, in the order it is seen, with a visible focus',
     async run(t) {
       const page = await t.open();
@@ -56,7 +85,7 @@ export const A11Y_CHECKS = [
       await t.engine.evaluate(() => { document.activeElement && document.activeElement.blur(); });
       // Every control shown, in the page's order; of a group of radio buttons, the one checked,
       // as Tab reaches a group once.
-      const wanted = await t.engine.evaluate(() => [...document.querySelectorAll('button, input, [tabindex="0"]')]
+      const wanted = await t.engine.evaluate(() => [...document.querySelectorAll('button, input, select, a[href], [tabindex="0"]')]
         .filter(e => !e.disabled && !e.hidden && e.getClientRects().length && !(e.type === 'radio' && !e.checked))
         .map(e => e.id || e.getAttribute('data-stage') || `${e.name}=${e.value}`));
       const reached = [];

@@ -8,6 +8,7 @@ import {GREEN} from '../image.mjs';
 import {Page, Skip, check, serve, step, waitUntil} from '../harness.mjs';
 import {withErrorRecorder} from '../engines.mjs';
 import {boxOf, lineWidth} from './pixels.mjs';
+import {CHAPTER_IDS} from './chapters.mjs';
 
 const PHONE = {width: 360, height: 740};
 const BUSY = 'frame=19&view=world&pitch=0&yaw=0&pass=left&edge=1&corner=1';
@@ -51,7 +52,7 @@ function frustumBox(image) {
 
 export const LAYOUT_CHECKS = [
   {
-    name: 'fits a phone held upright (360 x 740), a pass open and a corner followed: nothing overflows sideways, the canvas is at least 256 px and wholly in view, the panel follows below',
+    name: 'fits a phone held upright (360 x 740), a pass open and a corner followed, the learner\'s polygon, every chapter: nothing overflows sideways, the canvas is at least 256 px and wholly in view, the panel follows below',
     async run(t) {
       if (t.engine.can.narrow) {
         // With a pass open large and a corner followed, which bring tables of numbers.
@@ -67,6 +68,15 @@ export const LAYOUT_CHECKS = [
                                                        document.querySelectorAll('#polygon-table tbody tr').length === 12),
                         'the learner\'s polygon on the phone');
         checkPhoneLayout(await t.engine.evaluate(measureLayout));
+        // Every chapter of the lesson.
+        for (const id of CHAPTER_IDS) {
+          await t.engine.evaluate(c => { location.hash = `chapter=${c}`; }, id);
+          await waitUntil(() => t.engine.evaluate(c => orlavaneDebug.state().chapter === c && orlavaneDebug.state().paused &&
+                                                        !orlavaneDebug.state().jumping, id), `the chapter ${id} on the phone`);
+          const layout = await t.engine.evaluate(measureLayout);
+          check(layout.scrollWidth <= PHONE.width && layout.viewport[0] === PHONE.width,
+                `#chapter=${id}: the page is ${layout.scrollWidth} px wide, its viewport ${layout.viewport[0]} px, on a ${PHONE.width} px phone`);
+        }
         return;
       }
       // No narrower window: the page in a frame of the phone's size, which is a viewport of its own.
@@ -84,6 +94,13 @@ export const LAYOUT_CHECKS = [
                                             !document.getElementById('corner-journey').hidden),
                         'the page in the frame to draw, with the pass and the corner');
         checkPhoneLayout(await inFrame(measureLayout));
+        for (const id of CHAPTER_IDS) {
+          await inFrame(`() => { location.hash = 'chapter=${id}'; }`);
+          await waitUntil(() => inFrame(`() => orlavaneDebug.state().chapter === '${id}' && orlavaneDebug.state().paused &&
+                                               !orlavaneDebug.state().jumping`), `the chapter ${id} in the frame`);
+          const layout = await inFrame(measureLayout);
+          check(layout.scrollWidth <= PHONE.width, `#chapter=${id}: the page is ${layout.scrollWidth} px wide in a ${PHONE.width} px frame`);
+        }
       } finally {
         await server.stop();
       }

@@ -10,7 +10,8 @@
 //     replay, and the camera's angles as the link writes them.
 
 import {KEY_SPACE} from './keys.js';
-import {momentText, parseFragment} from './links.js';
+import {CHAPTERS, chapterIndex} from './chapters.js';
+import {momentText, parseFragment, startMoment} from './links.js';
 import {planeName} from './sentences.js';
 import {count, text} from './i18n.js';
 
@@ -50,7 +51,7 @@ export class MomentAddress {
     window.addEventListener('hashchange', this.onHashChange);
     this.stopWatching = [
       store.watch(['started'], state => { if (state.started) this.take(location.hash); }),
-      store.watch(['frame', 'clipSpace', 'pitch', 'yaw', 'paused', 'jumping', 'pass', 'edge', 'corner', 'polygon'],
+      store.watch(['frame', 'clipSpace', 'pitch', 'yaw', 'paused', 'jumping', 'pass', 'edge', 'corner', 'polygon', 'chapter'],
                   state => this.follow(state)),
       store.watch(['ended'], state => { if (state.ended) elements.copy.disabled = true; }),
     ];
@@ -60,7 +61,7 @@ export class MomentAddress {
   static momentOf(state) {
     return {frame: state.frame, clipSpace: state.clipSpace, pitch: state.pitch, yaw: state.yaw,
             pass: state.pass, edge: state.pass === null ? null : state.edge,
-            corner: state.polygon ? null : state.corner, polygon: state.polygon};
+            corner: state.polygon ? null : state.corner, polygon: state.polygon, chapter: state.chapter};
   }
 
   /** @param {Moment} moment */
@@ -73,7 +74,8 @@ export class MomentAddress {
    */
   follow(state) {
     if (!state.started || state.jumping || !history.replaceState) return;
-    const wanted = state.paused ? '#' + momentText(MomentAddress.momentOf(state)) : '';
+    // While running, no moment: only the chapter read, if any.
+    const wanted = state.paused ? '#' + momentText(MomentAddress.momentOf(state)) : state.chapter ? `#chapter=${state.chapter}` : '';
     const since = performance.now() - this.written;
     if (this.waiting) clearTimeout(this.waiting);
     this.waiting = 0;
@@ -94,24 +96,40 @@ export class MomentAddress {
     const view = this.program.view();
     const link = MomentAddress.linkTo({...MomentAddress.momentOf(this.store.state), frame: this.program.frame(),
                                        clipSpace: view.clipSpace, pitch: view.pitch, yaw: view.yaw});
-    const done = () => this.status.say(text('status.copied', {link}));
-    const shown = () => this.status.say(text('status.copyFromHere', {link}));
+    const done = () => this.status.say('status.copied', {link});
+    const shown = () => this.status.say('status.copyFromHere', {link});
     if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(link).then(done, shown);
     else shown();
   }
 
-  /** A link opened, or a fragment typed into the address of the open page. @param {string} hash */
+  /**
+   * A link opened, or a fragment typed into the address of the open page. An address with no
+   * fragment at all, reached while reading the lesson (its link back to the program), leaves it.
+   * @param {string} hash
+   */
   take(hash) {
     const reading = parseFragment(hash, this.store.state.lastFrame), note = this.elements.note;
-    if (!reading) return;
+    if (!reading) {
+      if (this.store.state.chapter) this.store.set({chapter: null});
+      return;
+    }
     if (reading.problems) {
       note.hidden = false;
       note.textContent = text('link.notUsed', {problems: reading.problems.join('; ')});
       return;
     }
     note.hidden = true;
-    if (this.program.running()) this.show(reading.moment);
-    else this.pending = reading.moment;
+    const moment = reading.given.length === 1 && reading.moment.chapter ? this.chapterMoment(reading.moment.chapter) : reading.moment;
+    if (this.program.running()) this.show(moment);
+    else this.pending = moment;
+  }
+
+  /** The moment a chapter speaks of. @param {string} id @returns {Moment} */
+  chapterMoment(id) {
+    const chapter = CHAPTERS[chapterIndex(id)];
+    const {preset, ...moment} = chapter.moment;
+    const polygon = preset ? (this.program.presets().find(p => p.name === preset) || {vertices: null}).vertices : null;
+    return {...startMoment(), ...moment, polygon, chapter: id};
   }
 
   /** As a frame starts: a link's moment that came before the frame loop ran. */
@@ -122,8 +140,13 @@ export class MomentAddress {
     this.show(moment);
   }
 
-  /** Shows a moment, paused, with the pass, the edge and the corner it names. @param {Moment} moment */
-  show(moment) {
+  /**
+   * Shows a moment, paused, with the pass, the edge, the corner, the polygon and the chapter it
+   * names; quiet, without saying so on the status line.
+   * @param {Moment} moment
+   * @param {{quiet?: boolean}} [options]
+   */
+  show(moment, {quiet = false} = {}) {
     this.time.ensurePaused();
     this.time.goTo(moment.frame, () => {
       if (this.program.view().clipSpace !== moment.clipSpace) this.program.pressKey(KEY_SPACE);
@@ -140,8 +163,8 @@ export class MomentAddress {
           edge = 0;
         }
       }
-      this.store.set({pass: moment.pass, edge, corner: moment.polygon ? null : moment.corner});
-      this.status.say(text('status.showingLink', {frame: count(moment.frame)}));
+      this.store.set({pass: moment.pass, edge, corner: moment.polygon ? null : moment.corner, chapter: moment.chapter});
+      if (!quiet) this.status.say('status.showingLink', {frame: count(moment.frame)});
     });
   }
 

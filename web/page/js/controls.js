@@ -85,7 +85,10 @@ export class ProgramControls {
     };
     window.addEventListener('keydown', escape, true);
     this.stops.push(() => window.removeEventListener('keydown', escape, true));
-    this.stops.push(store.watch(['clipSpace', 'paused', 'ended'], state => this.follow(state)));
+    this.stops.push(store.watch(['clipSpace', 'paused', 'ended', 'language'], state => {
+      this.follow(state);
+      if (d.fullscreenEnabled || d.webkitFullscreenEnabled) this.followFullscreen();
+    }));
   }
 
   /** @param {PageState} state */
@@ -106,7 +109,7 @@ export class ProgramControls {
     }
     const request = stage.requestFullscreen || stage.webkitRequestFullscreen;
     const result = request ? request.call(stage) : undefined;
-    if (result && result.catch) result.catch(() => this.status.say(text('status.noFullscreen')));
+    if (result && result.catch) result.catch(() => this.status.say('status.noFullscreen'));
   }
 
   followFullscreen() {

@@ -75,7 +75,7 @@ export class CornerFigure {
     };
     elements.choice.addEventListener('change', this.onChoice);
     this.stopWatching = store.watch(['started', 'corner', 'sceneRevision', 'frame', 'clipSpace', 'pitch', 'yaw',
-                                     'canvasWidth', 'canvasHeight', 'polygon'], state => this.render(state));
+                                     'canvasWidth', 'canvasHeight', 'polygon', 'language'], state => this.render(state));
   }
 
   /** @param {PageState} state */

@@ -2,6 +2,7 @@
 // outside (window.orlavaneDebug). It holds nothing of its own but the hooks a test asks for; the
 // page never reads it.
 
+import {TABLES} from './i18n.js';
 import {KEY_BACKSLASH} from './keys.js';
 
 /** @typedef {import('./program.js').Program} Program */
@@ -20,12 +21,13 @@ import {KEY_BACKSLASH} from './keys.js';
  * @property {import('./corner.js').CornerFigure} corner
  * @property {DivideFirstFigure} divideFirst
  * @property {TimeControls} time
+ * @property {import('./handout.js').Handout} handout
  * @property {Set<() => void>} frameStartHooks  run as each frame starts, before its animation step
  */
 
 /** @param {DebugParts} parts */
 export function debugHandle(parts) {
-  const {program, store, panel, passView, corner, divideFirst, time, frameStartHooks} = parts;
+  const {program, store, panel, passView, corner, divideFirst, time, handout, frameStartHooks} = parts;
   const glut = () => /** @type {Record<string, any>} */ (program.module.orlavaneGlut || {});
   return {
     /** The page's state record, as a copy. */
@@ -59,9 +61,26 @@ export function debugHandle(parts) {
       corner.render(store.state);
       divideFirst.draw(program.divideFirst(), !!store.state.polygon);
     },
+    /** Makes the printed handout now, as printing does, and returns its chapters' titles. */
+    handout() {
+      handout.clear();
+      handout.build();
+      return [...handout.root.querySelectorAll('.handout-chapter h2')].map(h => h.textContent);
+    },
     /** Sets fields of the page's state, as its controls do. @param {Partial<PageState>} patch */
     set: patch => store.set(patch),
     divideFirst: () => divideFirst.shown,
+    /**
+     * The English table's phrases: each string's runs of words between its placeholders and markup,
+     * twelve characters or more. A page in another language should say none of them.
+     */
+    words() {
+      const runs = (/** @type {string} */ words) => words.replace(/<[^>]*>|&[a-z]+;/g, '\n').split(/\{\w+\}|\n/)
+        .map(w => w.trim()).filter(w => w.length >= 12 && / /.test(w));
+      return [...new Set(Object.values(TABLES.en).flatMap(v => runs(/** @type {string} */ (v))))];
+    },
+    /** What dividing first gives now, read from the program afresh (not as the figure shows it). */
+    divideFirstNow: () => program.divideFirst(),
     /** The steps of the pass open large, and the edge shown. */
     steps: () => ({steps: passView.steps, edge: passView.edge}),
     /** @param {number} pass */

@@ -31,7 +31,7 @@ export class DivideFirstFigure {
     this.program = program;
     /** @type {DivideFirst | null} the answers the figure shows */
     this.shown = null;
-    this.stopWatching = store.watch(['started', 'sceneRevision', 'panelShown', 'polygon'], state => {
+    this.stopWatching = store.watch(['started', 'sceneRevision', 'panelShown', 'polygon', 'language'], state => {
       if (state.started && state.panelShown) this.draw(program.divideFirst(), !!state.polygon);
     });
   }

@@ -8,12 +8,29 @@
 //   - Values put into a sentence are already words: numbers are formatted by the caller, with
 //     number() or count(), so that each number is written the way its place needs.
 
+import {DE} from './text/de.js';
 import {EN} from './text/en.js';
 
 /** @typedef {keyof typeof EN} Key */
 
 /** @type {Record<string, Partial<Record<Key, string>>>} */
-export const TABLES = {en: EN};
+export const TABLES = {en: EN, de: DE};
+
+/**
+ * The language to show: the reader's own choice when it is one the page has, else the first of the
+ * browser's languages that the page has (de-AT is de), else English.
+ * @param {string | null} chosen
+ * @param {readonly string[]} preferred the browser's languages, most wanted first
+ * @returns {string}
+ */
+export function chooseLanguage(chosen, preferred) {
+  if (chosen && chosen in TABLES) return chosen;
+  for (const code of preferred) {
+    const base = String(code).toLowerCase().split('-')[0];
+    if (base in TABLES) return base;
+  }
+  return 'en';
+}
 
 let current = 'en';
 

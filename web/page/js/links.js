@@ -5,8 +5,8 @@
 // Conventions
 //   - A moment is a frame, a view and the camera's two angles, and what the page has open there:
 //     a pass and the edge stepped to, and a corner followed. Its fragment is
-//     frame=N&view=world|clip&pitch=P&yaw=Y[&pass=left&edge=E][&corner=C][&polygon=x,y,z,w;...], the
-//     angles in degrees as
+//     [chapter=ID&]frame=N&view=world|clip&pitch=P&yaw=Y[&pass=left&edge=E][&corner=C]
+//     [&polygon=x,y,z,w;...], the angles in degrees as
 //     the program stores them (single-precision floats), written with the fewest digits that read
 //     back to the same float, and numbers always as plain digits, whatever the page's language.
 //     Keys left out take the start's values: no pass open, no corner followed, the square.
@@ -25,13 +25,16 @@
  * @property {number | null} corner  the corner followed, 0 to 3
  * @property {import('./polygon.js').ClipVertex[] | null} polygon  the learner's own polygon, shown
  *   instead of the square
+ * @property {string | null} chapter  the lesson's chapter read, by its id
  */
 
 /**
- * @typedef {{moment: Moment, problems?: undefined} | {problems: string[], moment?: undefined}} Reading
- *   a fragment read: the moment when every part is understood, else what was not
+ * @typedef {{moment: Moment, given: string[], problems?: undefined} | {problems: string[], moment?: undefined}} Reading
+ *   a fragment read: the moment, and the keys the fragment gave, when every part is understood;
+ *   else what was not
  */
 
+import {chapterIndex} from './chapters.js';
 import {floatText} from './floats.js';
 import {text as say} from './i18n.js';
 import {PLANES} from './planes.js';
@@ -44,7 +47,8 @@ const MOST_EDGES = 143;  // the most edges a pass can have (a pass's room, less 
 
 /** @param {Moment} moment @returns {string} the fragment naming it, without '#' */
 export function momentText(moment) {
-  let fragment = `frame=${moment.frame}&view=${moment.clipSpace ? 'clip' : 'world'}` +
+  let fragment = (moment.chapter ? `chapter=${moment.chapter}&` : '') +
+                 `frame=${moment.frame}&view=${moment.clipSpace ? 'clip' : 'world'}` +
                  `&pitch=${floatText(moment.pitch)}&yaw=${floatText(moment.yaw)}`;
   if (moment.pass !== null) fragment += `&pass=${PLANES[moment.pass].name}&edge=${moment.edge || 0}`;
   if (moment.corner !== null) fragment += `&corner=${moment.corner}`;
@@ -54,7 +58,7 @@ export function momentText(moment) {
 
 /** @returns {Moment} the start's moment: frame 0, the world view, no pass, no corner */
 export function startMoment() {
-  return {frame: 0, clipSpace: false, pitch: 0, yaw: 0, pass: null, edge: null, corner: null, polygon: null};
+  return {frame: 0, clipSpace: false, pitch: 0, yaw: 0, pass: null, edge: null, corner: null, polygon: null, chapter: null};
 }
 
 /**
@@ -106,6 +110,9 @@ export function parseFragment(hash, lastFrame) {
     } else if (key === 'corner') {
       if (whole <= 3) moment.corner = whole;
       else problems.push(say('problem.corner', {value: String(value)}));
+    } else if (key === 'chapter') {
+      if (value && chapterIndex(value) >= 0) moment.chapter = value;
+      else problems.push(say('problem.chapter', {value: String(value)}));
     } else if (key === 'polygon') {
       const read = readPolygon(value || '');
       if (read.vertices) moment.polygon = read.vertices;
@@ -119,5 +126,5 @@ export function parseFragment(hash, lastFrame) {
     moment.edge = null;
   }
   if (moment.pass !== null && moment.edge === null) moment.edge = 0;
-  return problems.length ? {problems} : {moment};
+  return problems.length ? {problems} : {moment, given: [...seen]};
 }

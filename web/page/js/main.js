@@ -18,7 +18,10 @@ import {Program} from './program.js';
 import {Store, initialState} from './state.js';
 import {StatusLine} from './status.js';
 import {TimeControls} from './time.js';
+import {Handout} from './handout.js';
 import {text} from './i18n.js';
+import {LessonView} from './lesson.js';
+import {PageWords} from './words.js';
 
 /** @typedef {import('./program.js').ProgramModule} ProgramModule */
 
@@ -28,12 +31,17 @@ import {text} from './i18n.js';
  */
 function start(doc) {
   const byId = (/** @type {string} */ id) => /** @type {any} */ (doc.getElementById(id));
+  const byQuery = (/** @type {string} */ selector) => /** @type {any} */ (doc.querySelector(selector));
   const status = new StatusLine(byId('status'));
   const store = new Store(initialState());
   /** @type {Set<() => void>} */
   const frameStartHooks = new Set();
   const module = {canvas: byId('canvas')};
   const program = new Program(/** @type {ProgramModule} */ (/** @type {unknown} */ (module)));
+  // The page's words first, in the reader's language, so that every part speaks it from the start.
+  const words = new PageWords(doc, byId('language'), store);
+  status.say('status.starting');
+  store.watch(['language'], () => status.show());
 
   // The polygon the figures show, handed to the program before any figure draws it: the
   // learner's own, or the square.
@@ -64,7 +72,7 @@ function start(doc) {
   const panel = new PassesPanel(byId('panel'), byId('panel-toggle'), program, store, pass => passView.toggle(pass), move);
   const corner = new CornerFigure({
     choice: byId('corner-choice'), journey: byId('corner-journey'), note: byId('corner-note'), mark: byId('corner-mark'),
-    markName: /** @type {HTMLElement} */ (doc.querySelector('#corner-mark .name')), canvas: byId('canvas'),
+    markName: byQuery('#corner-mark .name'), canvas: byId('canvas'),
   }, program, store);
   const divideFirst = new DivideFirstFigure(byId('divide-first-canvas'), byId('divide-first-sentence'), program, store);
   const time = new TimeControls({
@@ -77,7 +85,15 @@ function start(doc) {
   }, program, store);
   const address = new MomentAddress({copy: byId('copy-link'), note: byId('link-note')}, program, store, status, time,
                                     polygon => (polygon ? polygonEditor.enter(polygon) : polygonEditor.leave()));
-  const parts = [controls, passView, panel, corner, divideFirst, time, address, editor];
+  const lesson = new LessonView({
+    root: byId('lesson'), list: byId('chapter-list'), title: byId('chapter-title'), text: byId('chapter-text'),
+    previous: byId('chapter-previous'), next: byId('chapter-next'), leave: byId('lesson-leave'), entry: byId('lesson-entry'),
+  }, store);
+  const handout = new Handout(byId('handout'), byId('lesson-print'), program, store, address, {
+    canvas: byId('canvas'), passes: byQuery('#panel .diagrams'), pass: byId('pass-view'), corner: byId('corner-view'),
+    polygon: byId('polygon-view'), divideFirst: byQuery('#panel [data-figure="divideFirst"]'), table: byId('clipped'),
+  });
+  const parts = [words, controls, passView, panel, corner, divideFirst, time, address, editor, lesson, handout];
 
   // What the program shows, read into the record after each frame.
   const canvas = /** @type {HTMLCanvasElement} */ (byId('canvas'));
@@ -93,11 +109,11 @@ function start(doc) {
       const problems = program.checkLayout();
       if (problems.length) {
         const message = text('status.layout', {problems: problems.join('; ')});
-        status.ended(message);
+        status.ended('status.layout', {problems: problems.join('; ')});
         parts.forEach(part => part.dispose());
         throw new Error(message);
       }
-      status.say(text('status.running'));
+      status.say('status.running');
       store.set({started: true, lastFrame: program.lastFrame()});
     },
     onFrameStart() {
@@ -111,12 +127,12 @@ function start(doc) {
     },
     /** @param {number} code @param {string} reason why the program could not run ('no-webgl'), or '' */
     onProgramExit(code, reason) {
-      status.ended(reason === 'no-webgl' ? text('status.endedWith', {message: text('status.noWebgl'), status: code})
-                                         : text('status.ended', {status: code}));
+      if (reason === 'no-webgl') status.ended('status.noWebglEnded', {status: code});
+      else status.ended('status.ended', {status: code});
       store.set({ended: true, jumping: false});
     },
   });
-  Object.assign(window, {orlavaneDebug: debugHandle({program, store, panel, passView, corner, divideFirst, time, frameStartHooks})});
+  Object.assign(window, {orlavaneDebug: debugHandle({program, store, panel, passView, corner, divideFirst, time, handout, frameStartHooks})});
   return module;
 }
 

@@ -115,8 +115,8 @@ export class PassesPanel {
     };
     toggle.addEventListener('click', this.onToggle);
     this.stopWatching = [
-      store.watch(['started', 'sceneRevision', 'panelShown', 'polygon'], (state, changed) => {
-        if (changed.has('panelShown')) this.show(state.panelShown);
+      store.watch(['started', 'sceneRevision', 'panelShown', 'polygon', 'language'], (state, changed) => {
+        if (changed.has('panelShown') || changed.has('language')) this.show(state.panelShown);
         if (state.started && state.panelShown) this.draw();
       }),
       store.watch(['pass'], state => this.figures.forEach(f => {

@@ -143,7 +143,7 @@ export class PassView {
       [e.handles, 'keydown', event => this.nudge(/** @type {KeyboardEvent} */ (event))],
     ];
     for (const [target, type, listener] of this.listeners) target.addEventListener(type, listener);
-    this.stopWatching = store.watch(['started', 'pass', 'edge', 'sceneRevision', 'panelShown', 'polygon'], (state, changed) => {
+    this.stopWatching = store.watch(['started', 'pass', 'edge', 'sceneRevision', 'panelShown', 'polygon', 'language'], (state, changed) => {
       const opened = changed.has('pass') && state.pass !== null;
       this.render(state);
       if (opened && this.store.state.started && this.focusOnOpen) {

@@ -60,6 +60,8 @@ export class PolygonEditor {
     this.program = program;
     this.store = store;
     this.resumeOnLeave = false;
+    /** @type {{key: Key, values?: Record<string, string | number>} | null} what the editor's line says */
+    this.said = null;
     /** @type {{name: string, vertices: ClipVertex[]}[]} */
     this.presets = [];
     const e = elements;
@@ -78,7 +80,7 @@ export class PolygonEditor {
       }],
     ];
     for (const [target, type, listener] of this.listeners) target.addEventListener(type, listener);
-    this.stopWatching = store.watch(['started', 'polygon', 'frame', 'ended'], state => this.render(state));
+    this.stopWatching = store.watch(['started', 'polygon', 'frame', 'ended', 'language'], state => this.render(state));
   }
 
   /** Enters the mode with a polygon: the square at the frame on the screen when none is given. @param {ClipVertex[]} [vertices] */
@@ -90,19 +92,25 @@ export class PolygonEditor {
       this.resumeOnLeave = true;
     }
     this.store.set({polygon: vertices || square, corner: null});
-    this.say(vertices ? '' : text('polygon.started', {frame: count(this.store.state.frame)}));
+    if (vertices) this.say(null);
+    else this.say('polygon.started', {frame: count(this.store.state.frame)});
   }
 
   leave() {
     this.store.set({polygon: null});
     if (this.resumeOnLeave && !this.program.view().animating) this.program.pressKey(KEY_BACKSLASH);
     this.resumeOnLeave = false;
-    this.say('');
+    this.say(null);
   }
 
-  /** @param {string} words */
-  say(words) {
-    this.elements.message.textContent = words;
+  /**
+   * Says in the editor's line what was done, or what was not taken and why; said again in another
+   * language. Nothing when key is null.
+   * @param {Key | null} key @param {Record<string, string | number>} [values]
+   */
+  say(key, values) {
+    this.said = key ? {key, values} : null;
+    this.elements.message.textContent = key ? text(key, values) : '';
   }
 
   /** @param {number} i */
@@ -110,7 +118,7 @@ export class PolygonEditor {
     const preset = this.presets[i];
     if (!preset) return;
     this.store.set({polygon: preset.vertices.map(v => /** @type {ClipVertex} */ (v.slice()))});
-    this.say(text('polygon.loaded', {name: text(/** @type {Key} */ (`preset.${preset.name}`))}));
+    this.say('polygon.loaded', {name: text(/** @type {Key} */ (`preset.${preset.name}`))});
   }
 
   /**
@@ -139,7 +147,7 @@ export class PolygonEditor {
     if (read.problem) {
       const cell = text('polygon.cell', {vertex: count(vertex), coordinate: COORDINATES[c]});
       const problem = text(read.problem, {cell, text: input.value.trim()});
-      this.say(text('polygon.kept', {problem: problem.charAt(0).toLowerCase() + problem.slice(1), value: cellText(kept)}));
+      this.say('polygon.kept', {problem: problem.charAt(0).toLowerCase() + problem.slice(1), value: cellText(kept)});
       input.value = cellText(kept);
       input.setAttribute('aria-invalid', 'true');
       return;
@@ -147,7 +155,7 @@ export class PolygonEditor {
     input.removeAttribute('aria-invalid');
     const vertices = polygon.map(v => /** @type {ClipVertex} */ (v.slice()));
     vertices[vertex][c] = read.value;
-    this.say('');
+    this.say(null);
     this.store.set({polygon: vertices});
   }
 
@@ -156,12 +164,12 @@ export class PolygonEditor {
     const polygon = this.store.state.polygon;
     if (!polygon) return;
     if (polygon.length >= MOST_VERTICES) {
-      this.say(text('polygon.tooMany'));
+      this.say('polygon.tooMany');
       return;
     }
     const last = polygon[polygon.length - 1], first = polygon[0];
     const middle = /** @type {ClipVertex} */ (last.map((v, k) => Math.fround(v + (first[k] - v) / 2)));
-    this.say('');
+    this.say(null);
     this.store.set({polygon: [...polygon, middle]});
   }
 
@@ -170,10 +178,10 @@ export class PolygonEditor {
     const polygon = this.store.state.polygon;
     if (!polygon) return;
     if (polygon.length <= FEWEST_VERTICES) {
-      this.say(text('polygon.tooFew', {vertex: count(index)}));
+      this.say('polygon.tooFew', {vertex: count(index)});
       return;
     }
-    this.say('');
+    this.say(null);
     this.store.set({polygon: polygon.filter((_, i) => i !== index)});
   }
 
@@ -186,10 +194,11 @@ export class PolygonEditor {
         const button = document.createElement('button');
         button.type = 'button';
         button.setAttribute('data-preset', String(i));
-        button.textContent = text(/** @type {Key} */ (`preset.${p.name}`));
         return button;
       }));
     }
+    this.presets.forEach((p, i) => { e.presets.children[i].textContent = text(/** @type {Key} */ (`preset.${p.name}`)); });
+    if (this.said) e.message.textContent = text(this.said.key, this.said.values);
     e.mode.textContent = text(polygon ? 'polygon.leave' : 'polygon.enter');
     e.mode.setAttribute('aria-pressed', String(!!polygon));
     e.mode.disabled = !state.started || state.ended;

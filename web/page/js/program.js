@@ -15,6 +15,7 @@
  * @property {boolean} running
  * @property {number} framesShown
  * @property {(code: number) => void} pressKey
+ * @property {() => void} drawFrame
  */
 
 /**
@@ -373,6 +374,8 @@ export class Program {
   /** @returns {boolean} the program's frame loop is on (its main loop entered, and not ended) */
   running() { return !!(this.module.orlavaneGlut && this.module.orlavaneGlut.running); }
   framesShown() { return this.module.orlavaneGlut ? this.module.orlavaneGlut.framesShown : 0; }
+  /** Turns the program's frame loop once now: its frame is drawn (and read) before this returns. */
+  drawFrame() { if (this.module.orlavaneGlut) this.module.orlavaneGlut.drawFrame(); }
   /** @param {number} code a key, through the program's keyboard callback */
   pressKey(code) { if (this.module.orlavaneGlut) this.module.orlavaneGlut.pressKey(code); }
 

@@ -29,6 +29,8 @@
  * @property {number} canvasHeight
  * @property {import('./polygon.js').ClipVertex[] | null} polygon  the learner's own polygon, which
  *   the figures show instead of the square; null for the square
+ * @property {string | null} chapter  the lesson's chapter read, by its id; null outside the lesson
+ * @property {string} language  the language the page speaks
  */
 
 /** @returns {PageState} the record before the program has started */
@@ -36,7 +38,7 @@ export function initialState() {
   return {
     started: false, ended: false, lastFrame: 0, frame: 0, sceneRevision: -1, clipSpace: false, pitch: 0, yaw: 0,
     paused: false, jumping: false, panelShown: true, pass: null, edge: 0, corner: null, canvasWidth: 0, canvasHeight: 0,
-    polygon: null,
+    polygon: null, chapter: null, language: 'en',
   };
 }
 

@@ -10,7 +10,7 @@
 //     has come, so that the page keeps answering; a resume meanwhile abandons it.
 
 import {KEY_BACKSLASH} from './keys.js';
-import {count, text} from './i18n.js';
+import {count} from './i18n.js';
 
 /** @typedef {import('./program.js').Program} Program */
 /** @typedef {import('./state.js').PageState} PageState */
@@ -54,7 +54,7 @@ export class TimeControls {
       [elements.nextDifference, 'click', () => this.nextDifference()],
     ];
     for (const [target, type, listener] of this.listeners) target.addEventListener(type, listener);
-    this.stopWatching = store.watch(['frame', 'lastFrame', 'paused', 'jumping', 'ended', 'polygon'], state => this.follow(state));
+    this.stopWatching = store.watch(['frame', 'lastFrame', 'paused', 'jumping', 'ended', 'polygon', 'language'], state => this.follow(state));
   }
 
   /** @param {PageState} state */
@@ -73,6 +73,11 @@ export class TimeControls {
 
   /** Whether the learner may move time now: the program runs its frame loop, paused. */
   idle() { return this.program.running() && !this.program.view().animating; }
+
+  /** Resumes the program through its key, if it is paused. */
+  resume() {
+    if (!this.program.view().animating) this.program.pressKey(KEY_BACKSLASH);
+  }
 
   /** Pauses the program through its key, if it runs. */
   ensurePaused() {
@@ -99,7 +104,7 @@ export class TimeControls {
       const to = n - start > STEPS_PER_SLICE ? start + STEPS_PER_SLICE : n;
       this.program.goToFrame(to);
       if (to < n) {
-        this.status.say(text('status.going', {frame: count(n), percent: count(Math.floor(100 * to / n))}));
+        this.status.say('status.going', {frame: count(n), percent: count(Math.floor(100 * to / n))});
         setTimeout(slice, 0);
         return;
       }
@@ -128,17 +133,17 @@ export class TimeControls {
     const typed = this.elements.goField.value.trim(), last = this.store.state.lastFrame;
     const n = /^\d+$/.test(typed) ? Number(typed) : NaN;
     if (!(n >= 0 && n <= last)) {
-      this.status.say(text('status.framesRun', {last: count(last)}));
+      this.status.say('status.framesRun', {last: count(last)});
       return;
     }
-    this.goTo(n, () => this.status.say(text('status.frame', {frame: count(n)})));
+    this.goTo(n, () => this.status.say('status.frame', {frame: count(n)}));
   }
 
   nextDifference() {
     if (!this.idle()) return;
     const found = this.program.nextDifference(SEARCH_LIMIT);
-    this.status.say(found < 0 ? text('status.noDifference', {limit: count(SEARCH_LIMIT)})
-                              : text('status.difference', {frame: count(found)}));
+    if (found < 0) this.status.say('status.noDifference', {limit: count(SEARCH_LIMIT)});
+    else this.status.say('status.difference', {frame: count(found)});
   }
 
   dispose() {

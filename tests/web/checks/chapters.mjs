@@ -1,0 +1,213 @@
+// The guided lesson: each chapter opened from its link, its moment what its words say, the figures
+// it speaks of shown and live, the rest set aside, its own title and description; the chapters
+// read one after another, every figure following; the way in, the way back to the program alone,
+// and the place kept across a reload; the page in German with no English left by accident,
+// chosen by the reader and kept, or followed from the browser's language; and the lesson printed.
+
+import {Page, check, step, waitUntil} from '../harness.mjs';
+
+export const CHAPTER_IDS = ['projection', 'inequalities', 'one-edge', 'six-planes', 'behind', 'back-to-world', 'divide-first', 'yourself'];
+
+const bitsOf = values => values.map(v => Array.from(new Uint32Array(new Float32Array([v.x, v.y, v.z, v.w]).buffer))).flat().join(',');
+
+// What the page shows now, and what the program computes now, for the figures.
+function shown(engine) {
+  return engine.evaluate(() => {
+    const state = orlavaneDebug.state(), steps = orlavaneDebug.steps();
+    const visible = name => {
+      const e = document.querySelector(`[data-figure="${name}"]`);
+      return !!e && !e.classList.contains('set-aside') && e.getClientRects().length > 0;
+    };
+    return {
+      state, view: orlavaneDebug.view(), title: document.getElementById('chapter-title').textContent,
+      lessonShown: !document.getElementById('lesson').hidden, pageTitle: document.title,
+      description: document.querySelector('meta[name="description"]').getAttribute('content'),
+      words: document.getElementById('chapter-text').textContent,
+      figures: Object.fromEntries(['passes', 'pass', 'corner', 'polygon', 'divideFirst', 'table'].map(n => [n, visible(n)])),
+      input: orlavaneDebug.trace()[0], trace: orlavaneDebug.trace().map(s => s.length),
+      cutting: orlavaneDebug.trace().slice(1).filter(s => s.some(v => v.crossing)).length,
+      passTitle: document.getElementById('pass-title').textContent, passShown: !document.getElementById('pass-view').hidden,
+      stepsShown: steps.steps ? steps.steps.output : null, stepsNow: state.pass === null ? null : orlavaneDebug.stepPass(state.pass).output,
+      stepWords: document.getElementById('step-words').textContent,
+      corner: orlavaneDebug.corner(), cornerWords: document.getElementById('corner-journey').textContent,
+      divideShown: orlavaneDebug.divideFirst(), divideNow: orlavaneDebug.divideFirstNow(),
+      clipped: orlavaneDebug.clippedFrame().length,
+    };
+  });
+}
+
+// What each chapter's words say of its moment, held to the program's numbers.
+const CLAIMS = {
+  'projection': s => s.corner && s.corner.corner === 0 && !s.view.clipSpace && s.corner.clip.w === -s.corner.world.z,
+  'inequalities': s => s.corner && s.view.clipSpace && s.corner.d.length === 6 && /w \+ x/.test(s.words),
+  'one-edge': s => s.state.pass === 0 && s.trace[1] !== s.trace[0] && /(leaves|enters) the inside/.test(s.stepWords),
+  'six-planes': s => s.cutting >= 3 && s.view.clipSpace,
+  'behind': s => s.input[1].w < 0 && s.corner && s.corner.corner === 1 && /behind the eye/.test(s.cornerWords) &&
+                 /behind the eye/.test(s.stepWords),
+  'back-to-world': s => !s.view.clipSpace && s.clipped > 0,
+  'divide-first': s => s.divideNow.differs && s.divideNow.behind !== 0,
+  'yourself': s => s.state.polygon && s.state.polygon.length === 3 && s.input.some(v => v.w < 0) && s.input.filter(v => v.w > 0).length === 2,
+};
+
+// The figures shown are live: each shows what the program computes now.
+function checkLive(s, at) {
+  if (s.figures.pass && s.passShown) {
+    check(s.stepsShown && bitsOf(s.stepsShown) === bitsOf(s.stepsNow), `${at}: the pass shown is not the program's pass now`);
+  }
+  if (s.figures.divideFirst) {
+    check(JSON.stringify(s.divideShown) === JSON.stringify(s.divideNow), `${at}: the divide-first diagram shows another frame's answers`);
+  }
+  if (s.figures.corner && s.corner) {
+    check(bitsOf([s.corner.clip]) === bitsOf([s.input[s.corner.corner]]), `${at}: the corner followed is not the square's corner now`);
+  }
+}
+
+async function openChapter(t, fragment, options = {}) {
+  const page = await Page.open(t.engine, `${t.url}#${fragment}`, options);
+  await waitUntil(async () => {
+    const s = await shown(t.engine);
+    return s.lessonShown && s.state.paused && !s.state.jumping ? s : null;
+  }, `the chapter of #${fragment}`);
+  await page.frames(2);
+  return page;
+}
+
+export const CHAPTER_CHECKS = [
+  {
+    name: 'each chapter from its link: its moment what its words say, its figures shown and live, the rest set aside, its title and description',
+    async run(t) {
+      for (const [i, id] of CHAPTER_IDS.entries()) {
+        const page = await openChapter(t, `chapter=${id}`);
+        const s = await shown(t.engine);
+        check(s.title.startsWith(`${i + 1}. `) && s.pageTitle === `${s.title.slice(3)} \u2014 Orlavane`,
+              `#chapter=${id}: titled "${s.title}", the page "${s.pageTitle}"`);
+        check(s.description.length > 40 && s.description !== (await t.engine.evaluate(() => orlavaneDebug.state().language)),
+              `#chapter=${id} has no description of its own`);
+        check(CLAIMS[id](s), `#chapter=${id}, at frame ${s.state.frame}: its moment is not what its words say`);
+        checkLive(s, `#chapter=${id}`);
+        check(Object.values(s.figures).some(v => v), `#chapter=${id} shows no figure beside its words`);
+        const problems = await page.problems();
+        check(problems.length === 0, `#chapter=${id}: the console reported ${problems.join('; ')}`);
+      }
+    },
+  },
+  {
+    name: 'the chapters one after another: next, previous and the list; every figure follows; a chapter with a moment of its own; back to the program alone; the place kept',
+    async run(t) {
+      const page = await openChapter(t, 'chapter=projection');
+      for (let i = 1; i < CHAPTER_IDS.length; ++i) {
+        await page.click('#chapter-next');
+        const s = await waitUntil(async () => {
+          const now = await shown(t.engine);
+          return now.state.chapter === CHAPTER_IDS[i] && now.state.paused && !now.state.jumping ? now : null;
+        }, `Next to reach chapter ${CHAPTER_IDS[i]}`);
+        await page.frames(2);
+        const settled = await shown(t.engine);
+        check(CLAIMS[CHAPTER_IDS[i]](settled), `after Next, chapter ${CHAPTER_IDS[i]} at frame ${s.state.frame} is not at its moment`);
+        checkLive(settled, `after Next, chapter ${CHAPTER_IDS[i]}`);
+        check(await t.engine.evaluate(() => location.hash).then(h => h.startsWith(`#chapter=`)), 'the address does not name the chapter');
+      }
+      await page.click('#chapter-previous');
+      await waitUntil(async () => (await shown(t.engine)).state.chapter === 'divide-first', 'Previous to go back a chapter');
+      await page.click('#chapter-list li:nth-child(3) a');
+      await waitUntil(async () => (await shown(t.engine)).state.chapter === 'one-edge', 'the list to go to chapter 3');
+      // A chapter's link with a moment of its own shows that moment, in the chapter.
+      await t.engine.evaluate(() => { location.hash = 'chapter=one-edge&frame=40&view=world&pitch=0&yaw=0&pass=right&edge=0'; });
+      await waitUntil(async () => {
+        const s = await shown(t.engine);
+        return s.state.frame === 40 && s.state.chapter === 'one-edge' && !s.view.clipSpace;
+      }, 'the chapter at the link\'s own moment');
+      // Back to the program alone: every figure, no lesson.
+      await page.click('#lesson-leave');
+      await waitUntil(async () => !(await shown(t.engine)).lessonShown, 'the way back to the program');
+      const alone = await shown(t.engine);
+      check(Object.entries(alone.figures).filter(([n]) => n !== 'pass').every(([, v]) => v), 'the program\'s page sets figures aside');
+      check(alone.pageTitle === 'Orlavane', `the program's page is titled "${alone.pageTitle}"`);
+      // A fresh page, with no fragment: the program as ever, and a way back to the chapter read.
+      const fresh = await t.open();
+      check((await fresh.view()).animating, 'the page with no fragment does not start the program running');
+      const entry = await t.engine.evaluate(() => document.getElementById('lesson-entry').textContent);
+      check(entry.includes('Continue the lesson: 3. One plane, one edge, four cases'), `the way into the lesson says "${entry}"`);
+    },
+  },
+  {
+    name: 'in German: no string left in English by accident; numbers the German way; the choice kept across a reload',
+    async run(t) {
+      const page = await openChapter(t, 'chapter=behind');
+      const phrases = await t.engine.evaluate(() => orlavaneDebug.words());
+      check(phrases.length > 150, `only ${phrases.length} English phrases to look for`);
+      await t.engine.evaluate(() => {
+        const choice = document.getElementById('language');
+        choice.value = 'de';
+        choice.dispatchEvent(new Event('change', {bubbles: true}));
+      });
+      try {
+        await waitUntil(() => t.engine.evaluate(() => document.documentElement.lang === 'de'), 'the page to speak German');
+        // Everything the page says, in a chapter, a pass, a corner and the learner's own polygon.
+        const said = [];
+        const collect = async () => said.push(await t.engine.evaluate(() => [document.body.innerText,
+          ...[...document.querySelectorAll('[aria-label]')].map(e => e.getAttribute('aria-label')),
+          document.title, document.querySelector('meta[name="description"]').content].join('\n')));
+        await collect();
+        await t.engine.evaluate(() => { location.hash = 'chapter=yourself'; });
+        await waitUntil(() => t.engine.evaluate(() => !document.getElementById('polygon-editor').hidden), 'the learner\'s polygon');
+        await t.engine.evaluate(() => {
+          const input = document.querySelector('#polygon-table input');
+          input.value = 'abc';
+          input.dispatchEvent(new Event('change', {bubbles: true}));
+        });
+        await collect();
+        const all = said.join('\n');
+        const left = phrases.filter(p => all.includes(p));
+        check(left.length === 0, `the German page still says in English: ${left.slice(0, 5).map(p => `"${p}"`).join(', ')}`);
+        check(/\d,\d{4}/.test(all), 'the German page writes no number with a decimal comma');
+        check(/Kante 0 \(von den Kanten 0 bis 3\)/.test(all), 'the stepper does not speak German');
+        // Kept across a reload.
+        await t.open();
+        check(await t.engine.evaluate(() => document.documentElement.lang) === 'de', 'the choice of German was not kept across a reload');
+      } finally {
+        await t.engine.evaluate(() => {
+          const choice = document.getElementById('language');
+          choice.value = 'en';
+          choice.dispatchEvent(new Event('change', {bubbles: true}));
+        });
+      }
+      // Without a choice kept, the page follows the browser's languages.
+      if (!t.engine.setLocale) {
+        step(`${t.engine.name}'s driver cannot set the browser's language: following it is checked without a browser`);
+        return;
+      }
+      await t.engine.evaluate(() => localStorage.removeItem('orlavane.language'));
+      await t.engine.setLocale('de-DE');
+      try {
+        await t.open();
+        check(await t.engine.evaluate(() => document.documentElement.lang) === 'de', 'the page does not follow a browser that speaks German');
+      } finally {
+        await t.engine.setLocale(null);
+      }
+    },
+  },
+  {
+    name: 'printed, the lesson: every chapter with its figures, the chapter read as it stands; the page left as it was',
+    async run(t) {
+      const page = await openChapter(t, 'chapter=one-edge');
+      await page.click('#edge-on');
+      await page.click('#edge-on');
+      await waitUntil(async () => (await shown(t.engine)).state.edge === 2, 'edge 2');
+      const before = await shown(t.engine);
+      await t.engine.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+      const handout = await t.engine.evaluate(() => [...document.querySelectorAll('#handout .handout-chapter')].map(c => ({
+        title: c.querySelector('h2').textContent, pictures: [...c.querySelectorAll('img')].filter(i => i.src.startsWith('data:image/png')).length,
+        words: c.textContent.length, edge: (c.textContent.match(/Edge (\d) \(of edges/) || [])[1],
+      })));
+      check(handout.length === CHAPTER_IDS.length, `the handout has ${handout.length} chapters`);
+      handout.forEach((c, i) => check(c.pictures >= 1 && c.words > 300, `chapter ${i + 1} of the handout ("${c.title}") has ${c.pictures} pictures`));
+      check(handout[2].edge === '2', `the chapter being read is printed at edge ${handout[2].edge}, not as it stands (edge 2)`);
+      const after = await shown(t.engine);
+      check(after.state.frame === before.state.frame && after.state.edge === 2 && after.state.chapter === 'one-edge',
+            'making the handout moved the reader');
+      await t.engine.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+      check(await t.engine.evaluate(() => document.getElementById('handout').childElementCount) === 0, 'the handout stays after printing');
+    },
+  },
+];

@@ -1,0 +1,104 @@
+// The guided lesson: chapters read one at a time, each a short text beside the live figures it
+// speaks of, the rest of the panel set aside. A chapter is reached by its link (#chapter=<id>),
+// which sets the moment it speaks of unless the link names a moment of its own; from there the
+// reader is free to play. The chapter list, next and previous are links too, so that the address
+// always says where the reader is, and the back button goes back a chapter.
+//
+// Conventions
+//   - Outside the lesson the page is the program's page as it is without it; a link at the top
+//     leads into the lesson, or back to the chapter last read (kept in localStorage).
+//   - A chapter's words are HTML from the page's own language tables.
+
+import {CHAPTERS, chapterIndex} from './chapters.js';
+import {count, text} from './i18n.js';
+import {keep, kept} from './words.js';
+
+/** @typedef {import('./state.js').PageState} PageState */
+/** @typedef {import('./state.js').Store<PageState>} PageStore */
+/** @typedef {import('./i18n.js').Key} Key */
+/** @typedef {import('./chapters.js').Chapter} Chapter */
+
+export const CHAPTER_KEY = 'orlavane.chapter';
+
+/**
+ * @typedef {object} LessonElements
+ * @property {HTMLElement} root
+ * @property {HTMLOListElement} list
+ * @property {HTMLElement} title
+ * @property {HTMLElement} text
+ * @property {HTMLAnchorElement} previous
+ * @property {HTMLAnchorElement} next
+ * @property {HTMLAnchorElement} leave
+ * @property {HTMLAnchorElement} entry  the way into the lesson, at the top of the page
+ */
+
+/** @param {string} field @param {string} id @returns {string} */
+const chapterText = (field, id) => text(/** @type {Key} */ (`chapter.${id}.${field}`));
+
+export class LessonView {
+  /**
+   * @param {LessonElements} elements
+   * @param {PageStore} store
+   */
+  constructor(elements, store) {
+    this.elements = elements;
+    this.store = store;
+    this.shown = null;
+    this.stopWatching = store.watch(['chapter', 'language'], (state, changed) => {
+      this.render(state);
+      // Reached from the lesson's own links: the reader's eye goes to the chapter's title.
+      if (changed.has('chapter') && state.chapter && this.shown) elements.title.focus({preventScroll: false});
+      this.shown = state.chapter;
+      if (state.chapter) keep(CHAPTER_KEY, state.chapter);
+    });
+  }
+
+  /** @param {PageState} state */
+  render(state) {
+    const e = this.elements, i = chapterIndex(state.chapter);
+    const doc = e.root.ownerDocument;
+    doc.body.toggleAttribute('data-lesson', i >= 0);
+    e.root.hidden = i < 0;
+    this.entry(i);
+    // The figures the chapter speaks of; outside the lesson, all.
+    const figures = i >= 0 ? CHAPTERS[i].figures : null;
+    for (const figure of doc.querySelectorAll('[data-figure]')) {
+      figure.classList.toggle('set-aside', !!figures && !figures.includes(/** @type {any} */ (figure.getAttribute('data-figure'))));
+    }
+    if (i < 0) return;
+    const chapter = CHAPTERS[i];
+    e.list.replaceChildren(...CHAPTERS.map((c, k) => {
+      const item = doc.createElement('li'), link = doc.createElement('a');
+      link.href = `#chapter=${c.id}`;
+      link.textContent = chapterText('title', c.id);
+      if (k === i) link.setAttribute('aria-current', 'page');
+      item.appendChild(link);
+      return item;
+    }));
+    e.title.textContent = text('lesson.numbered', {number: count(i + 1), title: chapterText('title', chapter.id)});
+    e.text.innerHTML = chapterText('text', chapter.id);
+    const near = (/** @type {HTMLAnchorElement} */ link, /** @type {Chapter | undefined} */ to, /** @type {Key} */ key) => {
+      link.hidden = !to;
+      if (!to) return;
+      link.href = `#chapter=${to.id}`;
+      link.textContent = text(key, {title: chapterText('title', to.id)});
+    };
+    near(e.previous, CHAPTERS[i - 1], 'lesson.previous');
+    near(e.next, CHAPTERS[i + 1], 'lesson.next');
+  }
+
+  /** The way into the lesson: at its start, or back to the chapter last read. @param {number} reading */
+  entry(reading) {
+    const link = this.elements.entry, last = chapterIndex(kept(CHAPTER_KEY));
+    link.parentElement?.toggleAttribute('hidden', reading >= 0);
+    if (last >= 0) {
+      link.href = `#chapter=${CHAPTERS[last].id}`;
+      link.textContent = text('lesson.continue', {number: count(last + 1), title: chapterText('title', CHAPTERS[last].id)});
+    } else {
+      link.href = `#chapter=${CHAPTERS[0].id}`;
+      link.textContent = text('lesson.start', {count: count(CHAPTERS.length)});
+    }
+  }
+
+  dispose() { this.stopWatching(); }
+}
