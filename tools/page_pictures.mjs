@@ -6,15 +6,24 @@
 //                        native pictures' drag of (40, 30) pixels;
 //   page-phone.png       the same moment on a phone held upright (360 x 740, twice the pixels);
 //   page-fullscreen.png  full screen on a 1280 x 720 screen;
-//   lecture-*.png        the three moments of the README's "Using it in a lecture".
+//   lecture-*.png        the moments of the README's "Using it in a lecture";
+//   pass-stepped.png     frame 19's left pass, stepped to its second edge;
+//   corner-followed.png  a corner followed through every matrix, ringed on the canvas;
+//   preset-*.png         two of the learner's presets, clipped pass by pass;
+//   chapter-*.png        each chapter of the lesson;
+//   handout.png          the first page of the printed lesson (Chromium's PDF, drawn by pdftoppm).
 // Run tools/web.sh first (it builds the page and installs the test clients this uses).
 
 import fs from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
+import {execFileSync} from 'node:child_process';
+import os from 'node:os';
+
 import {launch} from '../tests/web/engines.mjs';
 import {Page, waitUntil} from '../tests/web/harness.mjs';
+import {CHAPTER_IDS} from '../tests/web/checks/chapters.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 // The native pictures' drag: 40 and 30 pixels of a 256-pixel window, at 180 degrees a window.
@@ -24,12 +33,26 @@ export const LECTURE = [
   {file: 'lecture-behind.png', fragment: `frame=19&view=world&${TURN}`},
   {file: 'lecture-four-planes.png', fragment: 'frame=199&view=clip&pitch=0&yaw=0'},
   {file: 'lecture-divide-first.png', fragment: 'frame=731&view=world&pitch=0&yaw=0'},
+  {file: 'lecture-stepped.png', fragment: 'frame=19&view=world&pitch=0&yaw=0&pass=left&edge=1&corner=1'},
 ];
+
+// A figure of the page, cut out: the element's box, widened to take in another's.
+async function figure(engine, selectors, margin = 8) {
+  return engine.evaluate((list, m) => {
+    scrollTo(0, 0);
+    const boxes = list.map(s => document.querySelector(s).getBoundingClientRect());
+    const left = Math.min(...boxes.map(b => b.left)) - m, top = Math.min(...boxes.map(b => b.top)) - m;
+    const right = Math.max(...boxes.map(b => b.right)) + m, bottom = Math.max(...boxes.map(b => b.bottom)) + m;
+    return [Math.max(0, left), Math.max(0, top), right - Math.max(0, left), bottom - Math.max(0, top)];
+  }, selectors, margin);
+}
 
 async function showMoment(engine, url, fragment, options) {
   const page = await Page.open(engine, `${url}#${fragment}`, {...options, size: null});
-  const frame = Number(/frame=(\d+)/.exec(fragment)[1]);
-  await waitUntil(async () => await page.frame() === frame && !(await page.view()).animating, `frame ${frame} of the link`);
+  // A chapter's link alone takes the chapter's own frame.
+  const named = /frame=(\d+)/.exec(fragment);
+  await waitUntil(async () => (!named || await page.frame() === Number(named[1])) && !(await page.view()).animating &&
+                              !(await engine.evaluate(() => orlavaneDebug.state().jumping)), `the moment of #${fragment}`);
   await page.frames(2);
   await page.still();
   // No focus ring, no caret: the picture of the page as it is read.
@@ -37,8 +60,11 @@ async function showMoment(engine, url, fragment, options) {
   return page;
 }
 
+// A picture of the page, in 64 colours (ImageMagick's convert, of the headless group): a third of
+// the bytes, and the page's flat colours unchanged to the eye.
 async function save(engine, box, file) {
   fs.writeFileSync(file, (await engine.screenshot(box)).toPng());
+  execFileSync('convert', [file, '-colors', '64', `PNG8:${file}`]);
   console.log(file);
 }
 
@@ -64,6 +90,46 @@ async function main(args) {
     for (const moment of LECTURE) {
       await showMoment(engine, url, moment.fragment, {width: 1280, height: 1080});
       await save(engine, [0, 0, 1280, 1080], path.join(docs, moment.file));
+    }
+
+    // Inside a pass, and one corner: the figures cut out of a tall page.
+    await showMoment(engine, url, 'frame=19&view=world&pitch=0&yaw=0&pass=left&edge=1', {width: 1280, height: 1700});
+    await save(engine, await figure(engine, ['#pass-view']), path.join(docs, 'pass-stepped.png'));
+    await showMoment(engine, url, 'frame=60&view=world&pitch=0&yaw=0&corner=0', {width: 1280, height: 1700});
+    await save(engine, await figure(engine, ['#stage .canvas-box', '#corner-view']), path.join(docs, 'corner-followed.png'));
+
+    // Two of the learner's presets, with what each pass and dividing first make of them: wholly
+    // behind the eye; not convex. The editor's table between them is set aside for the picture.
+    for (const [name, i, pass, shown] of [['behind-all', 3, '', '[data-figure="divideFirst"]'], ['non-convex', 7, '', '[data-figure="divideFirst"]']]) {
+      await showMoment(engine, url, `frame=19&view=world&pitch=0&yaw=0${pass}`, {width: 1280, height: 1700});
+      await engine.evaluate(() => document.getElementById('polygon-mode').click());
+      await engine.evaluate(n => document.querySelector(`#polygon-presets button[data-preset="${n}"]`).click(), i);
+      await engine.evaluate(() => {
+        document.activeElement && document.activeElement.blur();
+        document.getElementById('polygon-view').classList.add('set-aside');
+      });
+      await save(engine, await figure(engine, ['#panel .diagrams', shown]), path.join(docs, `preset-${name}.png`));
+    }
+
+    // Each chapter of the lesson, as a reader meets it.
+    for (const [i, id] of CHAPTER_IDS.entries()) {
+      await showMoment(engine, url, `chapter=${id}`, {width: 1280, height: 900});
+      await save(engine, [0, 0, 1280, 900], path.join(docs, `chapter-${i + 1}-${id}.png`));
+    }
+
+    // The printed lesson: its first page, as Chromium prints it to PDF, drawn by pdftoppm.
+    execFileSync(path.join(here, 'install-packages.sh'), ['pictures'], {stdio: 'inherit'});
+    await showMoment(engine, url, 'chapter=one-edge', {width: 1280, height: 900});
+    await engine.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
+    const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'orlavane-handout-'));
+    try {
+      fs.writeFileSync(path.join(scratch, 'handout.pdf'), await engine.page.pdf({format: 'A4', printBackground: true}));
+      execFileSync('pdftoppm', ['-png', '-r', '80', '-f', '2', '-l', '2', '-singlefile', path.join(scratch, 'handout.pdf'),
+                                path.join(docs, 'handout')]);
+      execFileSync('convert', [path.join(docs, 'handout.png'), '-colors', '64', `PNG8:${path.join(docs, 'handout.png')}`]);
+      console.log(path.join(docs, 'handout.png'));
+    } finally {
+      fs.rmSync(scratch, {recursive: true, force: true});
     }
   } finally {
     await engine.close();

@@ -164,7 +164,9 @@ export class MomentAddress {
         }
       }
       this.store.set({pass: moment.pass, edge, corner: moment.polygon ? null : moment.corner, chapter: moment.chapter});
-      if (!quiet) this.status.say('status.showingLink', {frame: count(moment.frame)});
+      if (quiet) return;
+      if (moment.chapter) this.status.say('status.showingChapter', {number: count(chapterIndex(moment.chapter) + 1), frame: count(moment.frame)});
+      else this.status.say('status.showingLink', {frame: count(moment.frame)});
     });
   }
 

@@ -111,6 +111,8 @@ export class PolygonEditor {
   say(key, values) {
     this.said = key ? {key, values} : null;
     this.elements.message.textContent = key ? text(key, values) : '';
+    // What was not taken stands out; what was done does not.
+    this.elements.message.classList.toggle('refused', !!key && /^polygon\.(kept|tooFew|tooMany)$/.test(key));
   }
 
   /** @param {number} i */

@@ -64,6 +64,7 @@ export const EN = {
   'status.copied': 'Copied the link to this moment: {link}',
   'status.copyFromHere': 'The link to this moment (copy it from here): {link}',
   'status.showingLink': 'Showing frame {frame} of the link, paused: press backslash to go on from there.',
+  'status.showingChapter': 'Chapter {number} at frame {frame}, paused: press backslash to go on from there, or play with any figure.',
   'link.notUsed': 'The link\u2019s moment was not used: {problems}.',
   'link.ignored': 'Part of the link was not used: {problems}.',
   'link.noEdge': 'edge={edge} is not an edge of the {plane} pass here (it has {count})',
@@ -235,11 +236,11 @@ export const EN = {
 
   'chapter.projection.title': 'What the projection does to a point',
   'chapter.projection.description': 'How the frustum matrix carries a world point to clip coordinates (x, y, z, w), and why w is the point\u2019s depth.',
-  'chapter.projection.text': '<p>The square tumbles in front of a camera: the green frustum, its eye at the origin, looking down -z. Each corner is a point (x, y, z) of the world, with a fourth number, w = 1.</p><p>The frustum matrix carries such a point to <b>clip coordinates</b> (x, y, z, w). Follow corner 0 below: the matrix takes its world coordinates, and out come four new numbers.</p><p>Look at w. This matrix\u2019s last row is (0, 0, -1, 0), so w = -z: the point\u2019s distance in front of the eye, its depth. A far corner has a large w, a near one a small w, a corner behind the eye a negative w.</p><p>Dividing x, y and z by w would give the point on the screen, far points drawn nearer the middle. That division waits: clipping comes first.</p>',
+  'chapter.projection.text': '<p>The square tumbles in front of a camera: the green frustum, its eye at the origin, looking down -z. Each corner is a point (x, y, z) of the world, with a fourth number, w = 1.</p><p>The frustum matrix carries such a point to <b>clip coordinates</b> (x, y, z, w). Follow corner 0 through it: the matrix takes the corner\u2019s world coordinates, and out come four new numbers.</p><p>Look at w. This matrix\u2019s last row is (0, 0, -1, 0), so w = -z: the point\u2019s distance in front of the eye, its depth. A far corner has a large w, a near one a small w, a corner behind the eye a negative w.</p><p>Dividing x, y and z by w would give the point on the screen, far points drawn nearer the middle. That division waits: clipping comes first.</p>',
 
   'chapter.inequalities.title': 'Six inequalities, and why not x / w',
   'chapter.inequalities.description': 'The six planes of clip space, -w \u2264 x, y, z \u2264 w, and why clipping tests x against w rather than x / w.',
-  'chapter.inequalities.text': '<p>The canvas now shows clip space. The frustum has become the cube from -1 to 1: a point is in view when x / w, y / w and z / w all lie between -1 and 1.</p><p>For w &gt; 0, multiply through by w: -w \u2264 x \u2264 w, -w \u2264 y \u2264 w, -w \u2264 z \u2264 w. Six inequalities, one per plane: left, right, bottom, top, near and far.</p><p>They need no division. At w = 0 the division has no answer, and for w &lt; 0 it flips the signs and sends a point behind the eye to the wrong side. The inequalities just find such a point outside: -w \u2264 x \u2264 w cannot hold when w &lt; 0.</p><p>Each plane gives a <b>boundary value</b> d, positive inside: w + x for left, w - x for right, and so on. Corner 0\u2019s six are in its journey below; a negative d means outside that plane.</p>',
+  'chapter.inequalities.text': '<p>The canvas now shows clip space. The frustum has become the cube from -1 to 1: a point is in view when x / w, y / w and z / w all lie between -1 and 1.</p><p>For w &gt; 0, multiply through by w: -w \u2264 x \u2264 w, -w \u2264 y \u2264 w, -w \u2264 z \u2264 w. Six inequalities, one per plane: left, right, bottom, top, near and far.</p><p>They need no division. At w = 0 the division has no answer, and for w &lt; 0 it flips the signs and sends a point behind the eye to the wrong side. The inequalities just find such a point outside: -w \u2264 x \u2264 w cannot hold when w &lt; 0.</p><p>Each plane gives a <b>boundary value</b> d, positive inside: w + x for left, w - x for right, and so on. Corner 0\u2019s six are at the end of its journey; a negative d means outside that plane.</p>',
 
   'chapter.one-edge.title': 'One plane, one edge, four cases',
   'chapter.one-edge.description': 'Sutherland-Hodgman against one plane: the loop over the polygon\u2019s edges and its four cases, stepped edge by edge on a real frame.',
@@ -251,7 +252,7 @@ export const EN = {
 
   'chapter.behind.title': 'A corner behind the eye',
   'chapter.behind.description': 'A corner with w < 0, behind the eye: the clipper takes it as any vertex outside, while dividing by w would send it to the wrong side.',
-  'chapter.behind.text': '<p>At frame 19 corner 1 has just passed behind the eye: its w is negative. In the world view it is an ordinary corner outside the frustum.</p><p>In clip space nothing special happens to it either. The left pass finds it outside, like any other outside vertex: the edge into it leaves the inside, the edge out of it enters, and two crossing points take its place.</p><p>Its journey below shows what dividing by w would have done: the point lands on the opposite side. Clipping before the division never asks.</p>',
+  'chapter.behind.text': '<p>At frame 19 corner 1 has just passed behind the eye: its w is negative. In the world view it is an ordinary corner outside the frustum.</p><p>In clip space nothing special happens to it either. The left pass finds it outside, like any other outside vertex: the edge into it leaves the inside, the edge out of it enters, and two crossing points take its place.</p><p>Its journey ends with what dividing by w would have done: the point lands on the opposite side. Clipping before the division never asks.</p>',
 
   'chapter.back-to-world.title': 'Back to the world',
   'chapter.back-to-world.description': 'How the clipped polygon, found in clip space, is mapped back to the world by the frustum matrix\u2019s inverse.',
