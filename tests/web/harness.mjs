@@ -28,12 +28,14 @@ export function step(text) {
 
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
+// what: words for what is waited for, or a function that says it when the wait fails (with what
+// the page shows then).
 export async function waitUntil(condition, what, seconds = WAIT_SECONDS) {
   const deadline = Date.now() + seconds * 1000;
   for (;;) {
     const result = await condition();
     if (result) return result;
-    if (Date.now() > deadline) throw new Failure(`waited ${seconds} s for ${what}`);
+    if (Date.now() > deadline) throw new Failure(`waited ${seconds} s for ${typeof what === 'function' ? await what() : what}`);
     await sleep(50);
   }
 }

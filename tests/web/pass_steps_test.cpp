@@ -240,6 +240,10 @@ std::vector<std::vector<Vec4>> polygonsToClip()
 {
     std::vector<std::vector<Vec4>> all;
     for (const Preset& p : PRESETS) all.emplace_back(p.vertices, p.vertices + p.count);
+    // All one point: inside every plane (a point at w = 0 too), or outside one.
+    all.push_back(std::vector<Vec4>(3, Vec4{0, 0, 0, 0}));
+    all.push_back(std::vector<Vec4>(5, Vec4{0.25f, -0.5f, 0.125f, 1}));
+    all.push_back(std::vector<Vec4>(12, Vec4{2, 2, 2, 1}));
     unsigned state = 20261213;
     auto random = [&] {
         state = state * 1664525u + 1013904223u;

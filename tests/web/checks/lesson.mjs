@@ -164,8 +164,9 @@ export const LESSON_CHECKS = [
       for (const [fragment, clipSpace] of MOMENTS) {
         const frame = Number(/frame=(\d+)/.exec(fragment)[1]);
         await t.engine.evaluate(f => { location.hash = f; }, fragment);
-        await page.whileFramesCome(async () => await page.frame() === frame && !(await page.view()).animating,
-                                   `the open page to go to the moment ${fragment}`);
+        await waitUntil(async () => await page.frame() === frame && !(await page.view()).animating,
+                        async () => `the open page to go to the moment ${fragment} (it is at frame ${await page.frame()}, ` +
+                                    `its address ${await t.engine.evaluate(() => location.hash)})`);
         await page.frames(1);
         const view = await page.view();
         check(view.clipSpace === clipSpace, `the open page shows the ${view.clipSpace ? 'clip-space' : 'world'} view for #${fragment}`);

@@ -16,6 +16,8 @@ const SIGNS = [-1, 1, -1, 1, -1, 1];
 const CUT_FRAMES = [30, 100];
 const COT_15 = 1 / Math.tan(15 * Math.PI / 180);
 const FRUSTUM = [-0.25, 0.25, -0.25, 0.25, 0.25, 1.0];
+// Tall enough that the seven diagrams are wholly in view at the top of the page, for a picture of them.
+const TALL = 900;
 
 function captions(engine) {
   return engine.evaluate(() => [...document.querySelectorAll('#panel .diagrams .caption')].map(c => c.textContent));
@@ -115,7 +117,7 @@ export const PANEL_CHECKS = [
   {
     name: 'the panel: seven diagrams, the polygon entering the clipper and the six passes by name; they follow the frames and hold still while paused',
     async run(t) {
-      const page = await t.open();
+      const page = await t.open({height: TALL});
       const names = await captions(t.engine);
       check(names.length === 7, `${names.length} diagrams, not 7`);
       check(names[0].startsWith('entering:'), `the first diagram is '${names[0]}'`);
@@ -151,7 +153,7 @@ export const PANEL_CHECKS = [
   {
     name: 'each diagram shades the side beyond its plane, and not the inside',
     async run(t) {
-      const page = await t.open();
+      const page = await t.open({height: TALL});
       await page.goTo(CUT_FRAMES[0]);
       const {views} = await drawnTrace(t.engine);
       const picture = await panelShot(t.engine);

@@ -46,7 +46,13 @@ export class MomentAddress {
     this.written = -Infinity;  // when the address was last written
     this.waiting = 0;          // a write put off
     this.onCopy = () => this.copyLink();
-    this.onHashChange = () => this.take(location.hash);
+    // The fragment the address was given, from the event: by the time it is handled, a write of
+    // the page's own put off from before (follow) may already have replaced it.
+    this.onHashChange = (/** @type {HashChangeEvent} */ event) => {
+      clearTimeout(this.waiting);
+      this.waiting = 0;
+      this.take(new URL(event.newURL).hash);
+    };
     elements.copy.addEventListener('click', this.onCopy);
     window.addEventListener('hashchange', this.onHashChange);
     this.stopWatching = [
