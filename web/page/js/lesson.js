@@ -44,7 +44,10 @@ export class LessonView {
     this.elements = elements;
     this.store = store;
     this.shown = null;
-    this.stopWatching = store.watch(['chapter', 'language'], (state, changed) => {
+    // Drawn with the program's first frame, not before: the first number written in a language
+    // loads what it needs, and the first frame need not wait for it.
+    this.stopWatching = store.watch(['started', 'chapter', 'language'], (state, changed) => {
+      if (!state.started) return;
       this.render(state);
       // Reached from the lesson's own links: the reader's eye goes to the chapter's title.
       if (changed.has('chapter') && state.chapter && this.shown) elements.title.focus({preventScroll: false});

@@ -114,7 +114,6 @@ function start(doc) {
         throw new Error(message);
       }
       status.say('status.running');
-      store.set({started: true, lastFrame: program.lastFrame()});
     },
     onFrameStart() {
       address.frameStarting();
@@ -123,6 +122,9 @@ function start(doc) {
     },
     onFrameDrawn() {
       program.frameDrawn();
+      // The figures start with the program's first frame, not before it: the first frame is not
+      // kept waiting for them, and they never draw the square before its first step.
+      if (!store.state.started) store.set({started: true, lastFrame: program.lastFrame()});
       readProgram();
     },
     /** @param {number} code @param {string} reason why the program could not run ('no-webgl'), or '' */

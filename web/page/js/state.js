@@ -11,7 +11,7 @@
 
 /**
  * @typedef {object} PageState
- * @property {boolean} started  the program's runtime is up and its frame loop entered
+ * @property {boolean} started  the program has drawn its first frame
  * @property {boolean} ended  the program has ended (Esc, Quit, or no WebGL)
  * @property {number} lastFrame  the largest frame that can be gone to
  * @property {number} frame  the frame on the canvas: animation steps since the start

@@ -54,13 +54,14 @@ export class TimeControls {
       [elements.nextDifference, 'click', () => this.nextDifference()],
     ];
     for (const [target, type, listener] of this.listeners) target.addEventListener(type, listener);
-    this.stopWatching = store.watch(['frame', 'lastFrame', 'paused', 'jumping', 'ended', 'polygon', 'language'], state => this.follow(state));
+    this.stopWatching = store.watch(['started', 'frame', 'lastFrame', 'paused', 'jumping', 'ended', 'polygon', 'language'], state => this.follow(state));
   }
 
   /** @param {PageState} state */
   follow(state) {
     const e = this.elements, idle = state.paused && !state.jumping && !state.ended;
-    e.frameNumber.textContent = count(state.frame);
+    // (Not before the first frame: the first number written in a language loads what it needs.)
+    if (state.started) e.frameNumber.textContent = count(state.frame);
     e.goField.max = String(state.lastFrame);
     e.back.disabled = !idle || state.frame <= 0;
     e.on.disabled = !idle || state.frame >= state.lastFrame;
