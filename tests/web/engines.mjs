@@ -77,7 +77,7 @@ function which(names) {
   throw new Error(`none of ${names.join(', ')} is installed (tools/install-packages.sh web installs them)`);
 }
 
-function freePort() {
+export function freePort() {
   return new Promise((resolve, reject) => {
     const server = net.createServer();
     server.listen(0, '127.0.0.1', () => {

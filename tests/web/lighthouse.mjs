@@ -7,28 +7,17 @@
 // Run as a phone, as Lighthouse runs by default, but with no throttling simulated.
 
 import fs from 'node:fs';
-import net from 'node:net';
 import path from 'node:path';
 
 import lighthouse from 'lighthouse';
 import puppeteer from 'puppeteer-core';
 
+import {freePort} from './engines.mjs';
 import {serve} from './harness.mjs';
 
 const CATEGORIES = ['accessibility', 'best-practices', 'seo', 'performance'];
 const MUST_BE_FULL = ['accessibility', 'best-practices', 'seo'];
 const PAGES = [['the program\'s page', ''], ['a chapter of the lesson', '#chapter=one-edge']];
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.listen(0, '127.0.0.1', () => {
-      const port = server.address().port;
-      server.close(() => resolve(port));
-    });
-    server.on('error', reject);
-  });
-}
 
 async function main(args) {
   const pageFile = path.resolve(args[0] || 'build-web/index.html');

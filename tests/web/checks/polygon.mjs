@@ -17,6 +17,11 @@ function clipperInput(engine) {
   return engine.evaluate(() => orlavaneDebug.trace()[0].map(v => [v.x, v.y, v.z, v.w]));
 }
 
+async function noProblems(page) {
+  const problems = await page.problems();
+  check(problems.length === 0, 'the console reported: ' + problems.join('; '));
+}
+
 function message(engine) { return engine.evaluate(() => document.getElementById('polygon-message').textContent); }
 
 async function enterMode(page) {
@@ -86,7 +91,7 @@ export const POLYGON_CHECKS = [
       await waitUntil(async () => !(await polygon(t.engine)), 'the mode to end');
       await page.frames(3);
       check(!(await page.view()).animating && await page.frame() === 40, 'leaving the mode did not return to frame 40, paused');
-      check((await page.problems()).length === 0, 'the console reported: ' + (await page.problems()).join('; '));
+      await noProblems(page);
     },
   },
   {
@@ -213,7 +218,7 @@ export const POLYGON_CHECKS = [
       const everything = await t.engine.evaluate(() => [...orlavaneDebug.trace().flat(), ...orlavaneDebug.clippedFrame()]
         .every(v => [v.x, v.y, v.z, v.w].every(Number.isFinite)));
       check(everything, 'a value that is not finite is in the clipper\'s passes');
-      check((await page.problems()).length === 0, 'the console reported: ' + (await page.problems()).join('; '));
+      await noProblems(page);
     },
   },
   {
@@ -247,7 +252,7 @@ export const POLYGON_CHECKS = [
         check(bitsOf(await polygon(t.engine)) === bitsOf(shown), `#${fragment.slice(0, 30)} changed the polygon`);
         await t.engine.evaluate(() => { document.getElementById('link-note').hidden = true; });
       }
-      check((await opened.problems()).length === 0, 'the console reported: ' + (await opened.problems()).join('; '));
+      await noProblems(opened);
     },
   },
   {

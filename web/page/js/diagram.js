@@ -101,8 +101,8 @@ export class Diagram {
     c.setLineDash([]);
   }
 
-  /** @param {Point[]} points */
-  path(points) {
+  /** A path through the points, closed or not. @param {Point[]} points @param {boolean} [closed] */
+  path(points, closed = true) {
     const c = this.context;
     c.beginPath();
     points.forEach((p, i) => {
@@ -110,7 +110,7 @@ export class Diagram {
       if (i) c.lineTo(x, y);
       else c.moveTo(x, y);
     });
-    c.closePath();
+    if (closed) c.closePath();
   }
 
   /** A closed polygon filled with a colour. @param {Point[]} points @param {string} colour */
@@ -126,35 +126,21 @@ export class Diagram {
    * @param {Point[]} points
    * @param {Stroke & {dot?: number}} stroke  dot: the marks' side in CSS pixels (3 when not given)
    */
-  loop(points, stroke) {
-    if (!points.length) return;
-    const c = this.context, dot = stroke.dot || 3;
-    this.pen(stroke);
-    this.path(points);
-    c.stroke();
-    c.setLineDash([]);
-    c.fillStyle = stroke.colour;
-    points.forEach(p => {
-      const [x, y] = this.toPixel(p);
-      c.fillRect(x - dot / 2, y - dot / 2, dot, dot);
-    });
-  }
+  loop(points, stroke) { this.outline(points, stroke, true); }
 
   /**
    * An open polyline through the points, each marked as loop() marks them.
    * @param {Point[]} points
    * @param {Stroke & {dot?: number}} stroke
    */
-  open(points, stroke) {
+  open(points, stroke) { this.outline(points, stroke, false); }
+
+  /** @param {Point[]} points @param {Stroke & {dot?: number}} stroke @param {boolean} closed */
+  outline(points, stroke, closed) {
     if (!points.length) return;
     const c = this.context, dot = stroke.dot || 3;
     this.pen(stroke);
-    c.beginPath();
-    points.forEach((p, i) => {
-      const [x, y] = this.toPixel(p);
-      if (i) c.lineTo(x, y);
-      else c.moveTo(x, y);
-    });
+    this.path(points, closed);
     c.stroke();
     c.setLineDash([]);
     c.fillStyle = stroke.colour;
