@@ -99,6 +99,16 @@ const ERROR_RECORDER = `<script>
     found.push('error: ' + (e.message || (e.target && (e.target.src || e.target.href)) || 'a resource failed'));
   }, true);
   window.addEventListener('unhandledrejection', function(e) { found.push('unhandled rejection: ' + e.reason); });
+  // The last few presses and clicks, to say where a click went when one seems lost.
+  var presses = window.__orlavanePresses = [];
+  ['pointerdown', 'pointerup', 'click'].forEach(function(type) {
+    window.addEventListener(type, function(e) {
+      var t = e.target;
+      presses.push(type + ' ' + (t && (t.id || t.tagName)) + ' at ' + Math.round(e.clientX) + ',' + Math.round(e.clientY) +
+                   ' scrolled ' + Math.round(scrollY));
+      if (presses.length > 6) presses.shift();
+    }, true);
+  });
   ['error', 'assert'].forEach(function(kind) {
     var original = console[kind];
     console[kind] = function() {

@@ -152,8 +152,12 @@ export class Page {
 
   changesFrom(before, what) { return this.waitForPicture(image => !image.equals(before), what); }
 
-  // Waits until two screenshots a moment apart are identical; returns the last.
+  // Waits until two screenshots a moment apart are identical; returns the last. The first is
+  // taken after a frame drawn since the call (unless the program has ended): a change just made,
+  // a frame gone to, say, is on the canvas only from the next frame, and a slow browser can go
+  // longer than the moment without one.
   async still() {
+    if (await this.engine.evaluate(() => !!window.orlavaneDebug && !orlavaneDebug.state().ended)) await this.frames(1);
     let last = await this.shot();
     return waitUntil(async () => {
       await sleep(200);
@@ -200,16 +204,32 @@ export class Page {
 
   // A click on an element's centre, once the element is what is under that point: the page may
   // still be moving things (a figure drawn for the first time changes the height of its caption).
+  // A driver now and then drops a press it was given (seen once in WebKit's): when the page has
+  // seen no click at all on an enabled element, it is pressed once more, and the run says so. A
+  // click the page saw and did nothing with is for the check to find.
   async click(selector) {
-    const [x, y] = await waitUntil(async () => {
-      const at = await this.centreOf(selector);
-      const there = await this.engine.evaluate((s, p) => {
-        const element = document.querySelector(s), under = document.elementFromPoint(p[0], p[1]);
-        return !!under && (element === under || element.contains(under));
-      }, selector, at);
-      return there ? at : null;
-    }, `${selector} to be where it can be clicked`);
-    await this.engine.pointer('mouse', [{move: [x, y]}, {down: 'left'}, {up: 'left'}]);
+    for (let pressed = 0; ; ++pressed) {
+      const [x, y, disabled] = await waitUntil(() => this.engine.evaluate(s => {
+        const element = document.querySelector(s);
+        element.scrollIntoView({block: 'nearest', inline: 'nearest'});
+        const r = element.getBoundingClientRect(), at = [r.left + r.width / 2, r.top + r.height / 2];
+        const under = document.elementFromPoint(at[0], at[1]);
+        if (!under || !element.contains(under)) return null;
+        window.__orlavaneClickSeen = false;
+        const seen = e => { if (element.contains(e.target)) window.__orlavaneClickSeen = true; };
+        window.addEventListener('click', seen, {capture: true});
+        window.__orlavaneStopSeeing = () => window.removeEventListener('click', seen, {capture: true});
+        return [...at, !!element.disabled];
+      }, selector), `${selector} to be where it can be clicked`);
+      await this.engine.pointer('mouse', [{move: [x, y]}, {down: 'left'}, {up: 'left'}]);
+      // A page left behind for another (a link followed) saw its click.
+      const seen = disabled || await waitUntil(() => this.engine.evaluate(() => window.__orlavaneClickSeen !== false),
+                                               `a click on ${selector}`).then(() => true, () => false);
+      await this.engine.evaluate(() => window.__orlavaneStopSeeing && window.__orlavaneStopSeeing());
+      if (seen) return;
+      check(pressed < 2, `the page saw none of three clicks on ${selector}`);
+      step(`the driver's click on ${selector} never reached the page: pressed again`);
+    }
   }
 
   async problems() { return this.engine.problems(); }

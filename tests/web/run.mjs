@@ -37,6 +37,23 @@ function timeLimit(seconds) {
   return {promise, clear: () => clearTimeout(timer)};
 }
 
+// A line on where the page was when a check failed: its address, scroll, focus, mode and what it
+// reported; with the last presses and clicks where the engine records them.
+async function pageThen(engine) {
+  const seen = engine.evaluate(() => {
+    const s = window.orlavaneDebug ? orlavaneDebug.state() : null;
+    const focus = document.activeElement;
+    return [location.hash || '(no fragment)', `scrolled ${Math.round(scrollX)},${Math.round(scrollY)}`,
+            `focus ${focus ? focus.id || focus.tagName : 'none'}`,
+            s ? `frame ${s.frame}, started ${s.started}, ended ${s.ended}, polygon ${!!s.polygon}, pass ${s.pass}, chapter ${s.chapter}`
+              : 'no page state',
+            `problems: ${(window.__orlavaneProblems || []).join('; ') || 'none recorded'}`,
+            ...(window.__orlavanePresses ? [`presses: ${window.__orlavanePresses.join('; ') || 'none'}`] : [])].join(' | ');
+  });
+  const late = new Promise(resolve => setTimeout(() => resolve('the page did not answer'), 10000));
+  return Promise.race([seen.catch(e => `the page could not be asked: ${String(e).split('\n')[0]}`), late]);
+}
+
 async function main(args) {
   const [engineName, pageFile] = args;
   const only = args.indexOf('--only') >= 0 ? args[args.indexOf('--only') + 1] : null;
@@ -71,6 +88,7 @@ async function main(args) {
           skipped.push(c.name);
         } else {
           console.log(e instanceof Failure ? `   FAIL: ${e.message}` : `   FAIL: ${e.stack || e}`);
+          console.log(`   the page then: ${await pageThen(engine)}`);
           failed.push(c.name);
           // The browser may be stuck in the middle of what failed: the next check gets a fresh one.
           await engine.close();
