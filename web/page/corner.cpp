@@ -10,14 +10,12 @@ bool followCorner(CornerJourney* journey, const SceneState* state, int corner)
     j.model = state->basePolygon[corner];
     sceneModelMatrix(&j.modelMatrix, state);
     matTransform(&j.world, &j.modelMatrix, &j.model);
-    const Frustum& f = state->frustum;
-    matFrustum(&j.frustumMatrix, f.left, f.right, f.bottom, f.top, f.near, f.far);
+    frustumMatrixOf(&j.frustumMatrix, state);
     matTransform(&j.clip, &j.frustumMatrix, &j.world);
     j.outside = 0;
     for (int plane = 0; plane < 6; ++plane) {
         j.d[plane] = boundaryValue(j.clip, static_cast<ClipPlane>(plane));
-        Vec4 kept[1];
-        if (clipToPlane(&j.clip, 1, kept, static_cast<ClipPlane>(plane)) == 0) j.outside |= 1u << plane;
+        if (outsidePlane(j.clip, static_cast<ClipPlane>(plane))) j.outside |= 1u << plane;
     }
     j.hasDivided = divideByW(&j.divided, &j.clip);
     return true;

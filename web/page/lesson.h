@@ -61,6 +61,9 @@ bool goToFrame(Timeline* timeline, long long n);
 // fewer than SNAPSHOT_SPACING steps.
 long long farthestKept(const Timeline* timeline);
 
+// The scene's frustum matrix, glFrustum of its frustum, as the frame projects with it.
+Mat4* frustumMatrixOf(Mat4* dst, const SceneState* state);
+
 // The clip-space polygon of the scene's square this frame, as drawClippedOutline makes it (the
 // frustum matrix times each world vertex). dst needs room for SQUARE_VERTICES.
 int frameClipSpace(Vec4* dst, const SceneState* state);
@@ -189,6 +192,9 @@ struct PassSteps {
 // (top), w + z (near), w - z (far). In float, d < 0 exactly when the clipper finds v outside; d is 0
 // exactly when v is on the plane.
 float boundaryValue(const Vec4& v, ClipPlane plane);
+
+// True when a pass against plane takes v out: the clipper's own test, on v alone.
+bool outsidePlane(const Vec4& v, ClipPlane plane);
 
 // The walk of one pass in which clipToPlane turned in (n vertices) into `written` vertices: edge
 // by edge in the clipper's order, each vertex's side taken from the clipper itself, it says for

@@ -4,11 +4,12 @@
 
 namespace {
 
-// The clipper's own outside test: a lone vertex survives a pass exactly when it is inside.
-bool outside(const Vec4& v, ClipPlane plane)
+// The coordinate a plane tests against w: x for left and right, y for bottom and top, z for
+// near and far.
+float planeCoordinate(const Vec4& v, ClipPlane plane)
 {
-    Vec4 kept[1];
-    return clipToPlane(&v, 1, kept, plane) == 0;
+    const int axis = plane / 2;
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
 }
 
 // The parameter of the clipper's contract for the edge cur -> next, with a the plane's coordinate,
@@ -18,9 +19,7 @@ bool outside(const Vec4& v, ClipPlane plane)
 // Both are d_cur / (d_cur - d_next) in exact arithmetic.
 float crossingParameter(const Vec4& cur, const Vec4& next, ClipPlane plane)
 {
-    const int axis = plane / 2;
-    const float aCur = axis == 0 ? cur.x : axis == 1 ? cur.y : cur.z;
-    const float aNext = axis == 0 ? next.x : axis == 1 ? next.y : next.z;
+    const float aCur = planeCoordinate(cur, plane), aNext = planeCoordinate(next, plane);
     if (plane % 2 == 0) return (-cur.w - aCur) / ((aNext - aCur) + next.w - cur.w);
     return (cur.w - aCur) / ((aNext - aCur) - next.w + cur.w);
 }
@@ -34,16 +33,26 @@ unsigned vertexNotes(const Vec4& v, float d, unsigned onPlane, unsigned behind)
 
 float boundaryValue(const Vec4& v, ClipPlane plane)
 {
-    const int axis = plane / 2;
-    const float a = axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+    const float a = planeCoordinate(v, plane);
     return plane % 2 == 0 ? v.w + a : v.w - a;
+}
+
+bool outsidePlane(const Vec4& v, ClipPlane plane)
+{
+    Vec4 kept[1];
+    return clipToPlane(&v, 1, kept, plane) == 0;
+}
+
+Mat4* frustumMatrixOf(Mat4* dst, const SceneState* state)
+{
+    const Frustum& f = state->frustum;
+    return matFrustum(dst, f.left, f.right, f.bottom, f.top, f.near, f.far);
 }
 
 int frameClipSpace(Vec4* dst, const SceneState* state)
 {
-    const Frustum& f = state->frustum;
     Mat4 projection;
-    matFrustum(&projection, f.left, f.right, f.bottom, f.top, f.near, f.far);
+    frustumMatrixOf(&projection, state);
     const int n = state->vertexCount < SQUARE_VERTICES ? state->vertexCount : SQUARE_VERTICES;
     for (int i = 0; i < n; ++i) matTransform(&dst[i], &projection, &state->worldVertices[i]);
     return n;
@@ -57,13 +66,13 @@ void stepPass(PassSteps* steps, const Vec4* in, int n, int written, ClipPlane pl
     steps->outputCount = written < POLYGON_ROOM ? written : POLYGON_ROOM;
     steps->wholeInside = true;
     if (n < 1) return;
-    bool firstOut = outside(in[0], plane), curOut = firstOut;
+    bool firstOut = outsidePlane(in[0], plane), curOut = firstOut;
     steps->d[0] = boundaryValue(in[0], plane);
     int k = 0;
     for (int i = 0; i < n; ++i) {
         const int j = i + 1 < n ? i + 1 : 0;
         const Vec4 &cur = in[i], &next = in[j];
-        const bool nextOut = j ? outside(next, plane) : firstOut;
+        const bool nextOut = j ? outsidePlane(next, plane) : firstOut;
         if (j) steps->d[j] = boundaryValue(next, plane);
         EdgeStep& e = steps->edges[i];
         e.dStart = steps->d[i];

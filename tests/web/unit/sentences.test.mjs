@@ -3,7 +3,9 @@
 import assert from 'node:assert/strict';
 import {describe, it} from 'node:test';
 
-import {cornerEnd, cornerSides, divideFirstSentences, stepSentences} from '../../../web/page/js/sentences.js';
+import {setLanguage} from '../../../web/page/js/i18n.js';
+import {PLANES} from '../../../web/page/js/planes.js';
+import {boundaryFormula, cornerEnd, cornerSides, divideFirstSentences, passTitle, stepSentences} from '../../../web/page/js/sentences.js';
 
 const answers = (behind, noPoint, differs) => ({right: [], first: [], behind, noPoint, differs});
 
@@ -91,5 +93,23 @@ describe('a vertex behind the eye in a step', () => {
       {from: 1, to: 0, dStart: 1, dEnd: 1, kind: 'both-inside', outputStart: 1, added: 1, t: NaN, notes}]}, 0).join(' ');
     assert.match(step('leaving'), /P is behind the eye \(w < 0\): the pass takes it as any vertex outside its plane/);
     assert.match(step('both-inside'), /P is behind the eye \(w < 0\), yet inside this plane/);
+  });
+});
+
+describe('a pass\'s boundary value', () => {
+  // The summary's formula is the one each language's title ends with, and it is negative outside:
+  // at a vertex just beyond its plane (the coordinate a tenth past ±w) it gives d = -0.1.
+  it('is the formula of the title in every language, and negative just outside the plane', () => {
+    for (const code of ['en', 'de']) {
+      setLanguage(code);
+      PLANES.forEach((plane, i) => {
+        const formula = boundaryFormula(i);
+        assert.ok(passTitle(i).includes(`${formula} \u2265 0`), `${code}: "${passTitle(i)}" does not say ${formula} \u2265 0`);
+        const [, sign] = formula.match(/^w ([+-]) [xyz]$/) || [];
+        const w = 1, a = plane.sign * 1.1;
+        assert.ok(w + (sign === '+' ? a : -a) < 0, `${formula} is not negative outside the ${plane.name} plane`);
+      });
+    }
+    setLanguage('en');
   });
 });

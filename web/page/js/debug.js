@@ -87,8 +87,6 @@ export function debugHandle(parts) {
     stepPass: pass => program.stepPass(pass),
     /** The corner followed, as shown. */
     corner: () => corner.shown,
-    /** @param {number} i */
-    followCorner: i => program.followCorner(i),
     /**
      * Turns the program's frame loop n times at once, as it turns once a display refresh: a test
      * of a long run need not wait for the display.

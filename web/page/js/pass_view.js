@@ -176,24 +176,23 @@ export class PassView {
     if (small instanceof HTMLElement) small.focus();
   }
 
-  /** @param {number} by */
-  step(by) {
+  /** Shows an edge of the pass open, held to the edges it has. @param {number} edge */
+  showEdge(edge) {
     const steps = this.steps;
-    if (!steps || !steps.edges.length) return;
-    const edge = Math.max(0, Math.min(steps.edges.length - 1, this.edge + by));
-    this.store.set({edge});
+    if (steps && steps.edges.length) this.store.set({edge: Math.max(0, Math.min(steps.edges.length - 1, edge))});
   }
+
+  /** @param {number} by */
+  step(by) { this.showEdge(this.edge + by); }
 
   /** @param {KeyboardEvent} event */
   key(event) {
-    const steps = this.steps;
-    if (!steps || event.ctrlKey || event.altKey || event.metaKey) return;
-    const last = steps.edges.length - 1;
+    if (!this.steps || event.ctrlKey || event.altKey || event.metaKey) return;
     const to = {ArrowRight: this.edge + 1, ArrowDown: this.edge + 1, ArrowLeft: this.edge - 1, ArrowUp: this.edge - 1,
-                Home: 0, End: last}[event.key];
+                Home: 0, End: this.steps.edges.length - 1}[event.key];
     if (to === undefined) return;
     event.preventDefault();
-    this.store.set({edge: Math.max(0, Math.min(last, to))});
+    this.showEdge(to);
   }
 
   /** @param {number} index @param {Point} point the vertex's new coordinate and w */

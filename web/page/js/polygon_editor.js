@@ -80,7 +80,12 @@ export class PolygonEditor {
       }],
     ];
     for (const [target, type, listener] of this.listeners) target.addEventListener(type, listener);
-    this.stopWatching = store.watch(['started', 'polygon', 'frame', 'ended', 'language'], state => this.render(state));
+    this.stopWatching = store.watch(['started', 'polygon', 'frame', 'ended', 'language'], (state, changed) => {
+      // The frame is shown only in the mode, which pauses the program: a running program's frames
+      // leave the editor alone.
+      if (!state.polygon && changed.size === 1 && changed.has('frame')) return;
+      this.render(state);
+    });
   }
 
   /** Enters the mode with a polygon: the square at the frame on the screen when none is given. @param {ClipVertex[]} [vertices] */

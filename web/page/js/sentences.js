@@ -52,8 +52,14 @@ export function planeName(plane) { return text(/** @type {Key} */ (`plane.${PLAN
 /** @param {number} plane @returns {string} "left: inside where x >= -w, that is w + x >= 0" */
 export function passTitle(plane) { return text(/** @type {Key} */ (`pass.title.${PLANES[plane].name}`)); }
 
-/** @param {number} plane @returns {string} the boundary value's formula: "w + x" */
-export function boundaryFormula(plane) { return text(/** @type {Key} */ (`pass.d.${PLANES[plane].name}`)); }
+/**
+ * The boundary value's formula, the same in every language: "w + x" where the outside is -w > x.
+ * @param {number} plane @returns {string}
+ */
+export function boundaryFormula(plane) {
+  const {axis, sign} = PLANES[plane];
+  return `w ${sign < 0 ? '+' : '-'} ${axis}`;
+}
 
 /**
  * The sentences for edge i of a pass: its case and what it writes, then whatever it meets that
