@@ -4,7 +4,7 @@
 // ends on the program's own vertices. Compiled to WebAssembly and run under Node.js, as the page
 // runs it.
 #include "tests/reference_clip.h"
-#include "web/page/lesson.h"
+#include "web/page/page.h"
 
 #include <gtest/gtest.h>
 
@@ -221,13 +221,21 @@ int offer(const Vec4* polygon, int n)
     return orlavaneSetPolygon(n);
 }
 
-// A block's polygon of x, y, z, w at `at`: its count, then its vertices.
-std::vector<Vec4> blockPolygon(const float* at, int stride)
+// A block's polygon: its count, then its vertices' x, y, z and w.
+template <typename Vertex>
+std::vector<Vec4> blockPolygon(const PolygonBlock<Vertex>& block)
 {
-    std::vector<Vec4> polygon(static_cast<size_t>(at[0]));
-    for (size_t i = 0; i < polygon.size(); ++i) std::memcpy(&polygon[i], at + 1 + i * stride, sizeof(Vec4));
+    std::vector<Vec4> polygon(static_cast<size_t>(block.count));
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const Vertex& v = block.vertices[i];
+        polygon[i] = Vec4{v.x, v.y, v.z, v.w};
+    }
     return polygon;
 }
+
+// The blocks as the page reads them, read as their records.
+const TraceBlock& traceBlock() { return *reinterpret_cast<const TraceBlock*>(orlavaneTracePasses()); }
+const PolygonBlock<Vec4>& clippedBlock() { return *reinterpret_cast<const PolygonBlock<Vec4>*>(orlavaneClipFrame()); }
 
 bool samePolygonBits(const std::vector<Vec4>& a, const Vec4* b, int nb)
 {
@@ -276,14 +284,13 @@ TEST(LearnersPolygon, ThePagesPathClipsEachPolygonAsClipPolygonDoesBitForBit)
         ASSERT_EQ(offer(polygon.data(), n), POLYGON_TAKEN);
         Vec4* direct = nullptr;
         const int m = clipPolygon(polygon.data(), n, &direct);
-        const std::vector<Vec4> clipped = blockPolygon(orlavaneClipFrame(), 4);
+        const std::vector<Vec4> clipped = blockPolygon(clippedBlock());
         EXPECT_TRUE(samePolygonBits(clipped, direct, m)) << n << " vertices";
         // The trace's stages: its first the polygon offered, its last clipPolygon's, each pass's
         // steps the clipper's own.
-        const float* trace = orlavaneTracePasses();
-        const int stageFloats = 1 + POLYGON_ROOM * 5;
+        const TraceBlock& trace = traceBlock();
         std::vector<Vec4> stages[TRACE_STAGES];
-        for (int s = 0; s < TRACE_STAGES; ++s) stages[s] = blockPolygon(trace + 1 + s * stageFloats, 5);
+        for (int s = 0; s < TRACE_STAGES; ++s) stages[s] = blockPolygon(trace.stages[s]);
         EXPECT_TRUE(samePolygonBits(stages[0], polygon.data(), n));
         EXPECT_TRUE(samePolygonBits(stages[6], direct, m));
         for (int pass = 0; pass < 6; ++pass) {
@@ -354,7 +361,7 @@ TEST(LearnersPolygon, EachPresetShowsWhatItIsNamedFor)
         const int n = orlavaneLoadPreset(i);
         ASSERT_EQ(n, PRESETS[i].count);
         EXPECT_EQ(orlavaneSetPolygon(n), POLYGON_TAKEN) << PRESETS[i].name;
-        EXPECT_TRUE(samePolygonBits(blockPolygon(orlavaneTracePasses() + 1, 5), PRESETS[i].vertices, n)) << PRESETS[i].name;
+        EXPECT_TRUE(samePolygonBits(blockPolygon(traceBlock().stages[0]), PRESETS[i].vertices, n)) << PRESETS[i].name;
     }
     EXPECT_EQ(orlavaneLoadPreset(PRESET_COUNT), 0);
     orlavaneUseSquare();
@@ -373,7 +380,7 @@ TEST(LearnersPolygon, NoNaNNorInfinityNorCountOutOfRangeIsTakenAndTheLastGoodPol
         Vec4 polygon[3] = {good[0], good[1], good[2]};
         reinterpret_cast<float*>(&polygon[c.vertex])[c.coordinate] = c.value;
         EXPECT_EQ(offer(polygon, 3), POLYGON_NOT_FINITE) << c.vertex << ", " << c.coordinate;
-        EXPECT_TRUE(samePolygonBits(blockPolygon(orlavaneTracePasses() + 1, 5), good, 3));
+        EXPECT_TRUE(samePolygonBits(blockPolygon(traceBlock().stages[0]), good, 3));
     }
     const Vec4 many[13] = {};
     EXPECT_EQ(offer(good, 2), POLYGON_TOO_FEW);
@@ -381,7 +388,7 @@ TEST(LearnersPolygon, NoNaNNorInfinityNorCountOutOfRangeIsTakenAndTheLastGoodPol
     EXPECT_EQ(orlavaneSetPolygon(-1), POLYGON_TOO_FEW);
     EXPECT_EQ(offer(many, 12), POLYGON_TAKEN);  // twelve zero vertices: (0, 0, 0, 0) is inside every plane
     EXPECT_EQ(orlavaneSetPolygon(13), POLYGON_TOO_MANY);
-    EXPECT_EQ(blockPolygon(orlavaneClipFrame(), 4).size(), 12u);
+    EXPECT_EQ(blockPolygon(clippedBlock()).size(), 12u);
     orlavaneUseSquare();
 }
 

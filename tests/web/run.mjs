@@ -18,13 +18,13 @@ import {A11Y_CHECKS} from './checks/a11y.mjs';
 import {CHAPTER_CHECKS} from './checks/chapters.mjs';
 import {INPUT_CHECKS} from './checks/input.mjs';
 import {LAYOUT_CHECKS} from './checks/layout.mjs';
-import {LESSON_CHECKS} from './checks/lesson.mjs';
+import {FRAME_CHECKS} from './checks/frames.mjs';
 import {PANEL_CHECKS} from './checks/panel.mjs';
 import {POLYGON_CHECKS} from './checks/polygon.mjs';
 import {PROGRAM_CHECKS} from './checks/program.mjs';
 import {STEP_CHECKS} from './checks/steps.mjs';
 
-export const CHECKS = [...PROGRAM_CHECKS, ...INPUT_CHECKS, ...PANEL_CHECKS, ...STEP_CHECKS, ...POLYGON_CHECKS, ...LESSON_CHECKS,
+export const CHECKS = [...PROGRAM_CHECKS, ...INPUT_CHECKS, ...PANEL_CHECKS, ...STEP_CHECKS, ...POLYGON_CHECKS, ...FRAME_CHECKS,
                        ...CHAPTER_CHECKS, ...LAYOUT_CHECKS, ...A11Y_CHECKS];
 
 const CHECK_SECONDS = 240;

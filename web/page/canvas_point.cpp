@@ -3,7 +3,7 @@
 // the program's camera (app/) and GL (web/platform/).
 #include "app/app.h"
 #include "draw/opengl.h"
-#include "web/page/lesson.h"
+#include "web/page/page.h"
 #include "web/platform/platform.h"
 
 bool cornerOnCanvas(float window[2], const SceneState* state, int corner)

@@ -1,4 +1,4 @@
-#include "web/page/lesson.h"
+#include "web/page/page.h"
 
 bool followCorner(CornerJourney* journey, const SceneState* state, int corner)
 {

@@ -4,82 +4,181 @@
 // of the program's memory (js/program.js) reads from the heap.
 //
 // Conventions
-//   - Each block has a fixed layout. A polygon is its vertex count followed by room for ROOM
-//     vertices of STRIDE floats each, whatever the count. A record is named fields of given sizes,
-//     one after the other, in the order of its table below.
-//   - orlavaneLayout() reports every block's layout as JSON; the page checks it against what it
-//     reads once, at start-up, and stops with a message when the two differ.
-//   - Counts, flags, indices and bit masks are stored as floats; every value they take is exact.
-#include "web/page/lesson.h"
+//   - Each block is one of the records of page.h, written member by member. Its description here,
+//     field by field, is checked against its declaration when this file is built.
+//   - orlavaneLayout() reports every block's description as JSON; the page checks it against what
+//     it reads once, at start-up, and stops with a message when the two differ.
+#include "web/page/page.h"
 
 #include <emscripten/emscripten.h>
 #include <malloc.h>
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
 
+// --- Each block's description for the page, field by field
+
+struct Record;
+
 struct Field {
     const char* name;
-    int size;  // floats
+    int at;               // floats from the start of its record
+    int count;            // how many of its item follow one another there
+    const Record* item;   // what each is: a record of its own, or a float (nullptr)
 };
 
-// The view and the input as the program holds them, and a count that changes whenever the
-// square's world vertices do.
-constexpr Field VIEW_FIELDS[] = {{"clipSpaceView", 1}, {"viewPitch", 1}, {"viewYaw", 1},  {"animating", 1},
-                                 {"dragging", 1},      {"pointerX", 1},  {"pointerY", 1}, {"sceneRevision", 1}};
+struct Record {
+    int size;  // floats
+    const Field* fields;
+    int fieldCount;
+};
 
-// One corner's journey (CornerJourney), and where the frame draws it on the canvas.
+constexpr int floatsOf(const Record* item) { return item ? item->size : 1; }
+
+template <typename R, size_t N>
+constexpr Record record(const Field (&fields)[N])
+{
+    return {static_cast<int>(sizeof(R) / sizeof(float)), fields, static_cast<int>(N)};
+}
+
+// Whether the fields follow one another from the record's start to its end, each where the
+// one before it ends: then the description is the record's declaration, field for field.
+constexpr bool describes(const Record& r)
+{
+    int at = 0;
+    for (int i = 0; i < r.fieldCount; ++i) {
+        const Field& f = r.fields[i];
+        if (f.at != at || f.count < 1) return false;
+        at += f.count * floatsOf(f.item);
+    }
+    return at == r.size;
+}
+
+// A member of a record, by name: a name that is not the record's member does not build.
+#define FIELD(R, member, item)                                                          \
+    Field{#member, static_cast<int>(offsetof(R, member) / sizeof(float)),               \
+          static_cast<int>(sizeof(R::member) / (sizeof(float) * floatsOf(item))), item}
+
+using TracedPolygon = PolygonBlock<TracedVertex>;
+using WindowPolygon = PolygonBlock<WindowPoint>;
+using ClipPolygon = PolygonBlock<Vec4>;
+
+constexpr Field VEC4_FIELDS[] = {FIELD(Vec4, x, nullptr), FIELD(Vec4, y, nullptr), FIELD(Vec4, z, nullptr),
+                                 FIELD(Vec4, w, nullptr)};
+constexpr Record VEC4 = record<Vec4>(VEC4_FIELDS);
+
+constexpr Field TRACED_VERTEX_FIELDS[] = {FIELD(TracedVertex, x, nullptr), FIELD(TracedVertex, y, nullptr),
+                                          FIELD(TracedVertex, z, nullptr), FIELD(TracedVertex, w, nullptr),
+                                          FIELD(TracedVertex, crossing, nullptr)};
+constexpr Record TRACED_VERTEX = record<TracedVertex>(TRACED_VERTEX_FIELDS);
+
+constexpr Field WINDOW_POINT_FIELDS[] = {FIELD(WindowPoint, x, nullptr), FIELD(WindowPoint, y, nullptr),
+                                         FIELD(WindowPoint, z, nullptr)};
+constexpr Record WINDOW_POINT = record<WindowPoint>(WINDOW_POINT_FIELDS);
+
+constexpr Field TRACED_POLYGON_FIELDS[] = {FIELD(TracedPolygon, count, nullptr),
+                                           FIELD(TracedPolygon, vertices, &TRACED_VERTEX)};
+constexpr Record TRACED_POLYGON = record<TracedPolygon>(TRACED_POLYGON_FIELDS);
+
+constexpr Field WINDOW_POLYGON_FIELDS[] = {FIELD(WindowPolygon, count, nullptr),
+                                           FIELD(WindowPolygon, vertices, &WINDOW_POINT)};
+constexpr Record WINDOW_POLYGON = record<WindowPolygon>(WINDOW_POLYGON_FIELDS);
+
+constexpr Field CLIP_POLYGON_FIELDS[] = {FIELD(ClipPolygon, count, nullptr), FIELD(ClipPolygon, vertices, &VEC4)};
+constexpr Record CLIP_POLYGON = record<ClipPolygon>(CLIP_POLYGON_FIELDS);
+
+constexpr Field VIEW_FIELDS[] = {
+    FIELD(ViewBlock, clipSpaceView, nullptr), FIELD(ViewBlock, viewPitch, nullptr), FIELD(ViewBlock, viewYaw, nullptr),
+    FIELD(ViewBlock, animating, nullptr),     FIELD(ViewBlock, dragging, nullptr),  FIELD(ViewBlock, pointerX, nullptr),
+    FIELD(ViewBlock, pointerY, nullptr),      FIELD(ViewBlock, sceneRevision, nullptr)};
+constexpr Record VIEW = record<ViewBlock>(VIEW_FIELDS);
+
 constexpr Field CORNER_FIELDS[] = {
-    {"corner", 1},        {"position", 3},  {"spinAngle", 3},     {"model", 4},    {"modelMatrix", 16},
-    {"world", 4},         {"frustumMatrix", 16}, {"clip", 4},     {"d", 6},        {"outside", 1},
-    {"divided", 3},       {"hasDivided", 1}, {"drawn", 1},        {"canvas", 2}};
+    FIELD(CornerBlock, corner, nullptr),      FIELD(CornerBlock, position, nullptr), FIELD(CornerBlock, spinAngle, nullptr),
+    FIELD(CornerBlock, model, &VEC4),         FIELD(CornerBlock, modelMatrix, nullptr), FIELD(CornerBlock, world, &VEC4),
+    FIELD(CornerBlock, frustumMatrix, nullptr), FIELD(CornerBlock, clip, &VEC4),     FIELD(CornerBlock, d, nullptr),
+    FIELD(CornerBlock, outside, nullptr),     FIELD(CornerBlock, divided, nullptr),  FIELD(CornerBlock, hasDivided, nullptr),
+    FIELD(CornerBlock, drawn, nullptr),       FIELD(CornerBlock, canvas, nullptr)};
+constexpr Record CORNER = record<CornerBlock>(CORNER_FIELDS);
 
-// A pass stepped edge by edge (PassSteps): this header, then the pass's input (ROOM vertices of
-// x, y, z, w), each input vertex's d (ROOM), the clipper's output (ROOM vertices), and an edge
-// record of EDGE_FIELDS per input vertex (ROOM).
-constexpr Field STEPS_HEADER[] = {{"plane", 1}, {"inputCount", 1}, {"outputCount", 1}, {"wholeInside", 1}};
-constexpr Field EDGE_FIELDS[] = {{"dStart", 1}, {"dEnd", 1},  {"kind", 1}, {"outputStart", 1},
-                                 {"added", 1},  {"t", 1},     {"notes", 1}};
-// An edge's kind by its value (EdgeKind), and its notes by their bits (NOTE_*), lowest first.
-constexpr Field EDGE_KINDS[] = {{"both-inside", 1}, {"leaving", 1}, {"both-outside", 1}, {"entering", 1}};
-constexpr Field EDGE_NOTES[] = {{"startOnPlane", 1}, {"endOnPlane", 1}, {"startBehind", 1}, {"endBehind", 1},
-                                {"keptOnEdge", 1}};
+constexpr Field TRACE_FIELDS[] = {FIELD(TraceBlock, stageCount, nullptr), FIELD(TraceBlock, stages, &TRACED_POLYGON)};
+constexpr Record TRACE = record<TraceBlock>(TRACE_FIELDS);
+
+constexpr Field EDGE_FIELDS[] = {FIELD(EdgeRecord, dStart, nullptr), FIELD(EdgeRecord, dEnd, nullptr),
+                                 FIELD(EdgeRecord, kind, nullptr),   FIELD(EdgeRecord, outputStart, nullptr),
+                                 FIELD(EdgeRecord, added, nullptr),  FIELD(EdgeRecord, t, nullptr),
+                                 FIELD(EdgeRecord, notes, nullptr)};
+constexpr Record EDGE = record<EdgeRecord>(EDGE_FIELDS);
+
+constexpr Field STEPS_FIELDS[] = {
+    FIELD(StepsBlock, plane, nullptr),       FIELD(StepsBlock, inputCount, nullptr), FIELD(StepsBlock, outputCount, nullptr),
+    FIELD(StepsBlock, wholeInside, nullptr), FIELD(StepsBlock, input, &VEC4),        FIELD(StepsBlock, d, nullptr),
+    FIELD(StepsBlock, output, &VEC4),        FIELD(StepsBlock, edges, &EDGE)};
+constexpr Record STEPS = record<StepsBlock>(STEPS_FIELDS);
+
+constexpr Field DIVIDE_FIRST_FIELDS[] = {
+    FIELD(DivideFirstBlock, right, &WINDOW_POLYGON), FIELD(DivideFirstBlock, first, &WINDOW_POLYGON),
+    FIELD(DivideFirstBlock, behind, nullptr), FIELD(DivideFirstBlock, noPoint, nullptr),
+    FIELD(DivideFirstBlock, differs, nullptr)};
+constexpr Record DIVIDE_FIRST = record<DivideFirstBlock>(DIVIDE_FIRST_FIELDS);
+
+constexpr Field POLYGON_INPUT_FIELDS[] = {FIELD(PolygonInputBlock, vertices, &VEC4)};
+constexpr Record POLYGON_INPUT = record<PolygonInputBlock>(POLYGON_INPUT_FIELDS);
+
+#undef FIELD
+
+// Every block the page reads, by the name the page reads it by.
+struct Block {
+    const char* name;
+    const Record* layout;
+};
+constexpr Block BLOCKS[] = {{"view", &VIEW},       {"corner", &CORNER},           {"trace", &TRACE},
+                            {"steps", &STEPS},     {"clipped", &CLIP_POLYGON},    {"divideFirst", &DIVIDE_FIRST},
+                            {"polygonInput", &POLYGON_INPUT}};
+
+constexpr bool describesEvery(const Block* blocks, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (!describes(*blocks[i].layout)) return false;
+    return true;
+}
+static_assert(describes(VEC4) && describes(TRACED_VERTEX) && describes(WINDOW_POINT) && describes(TRACED_POLYGON) &&
+                  describes(WINDOW_POLYGON) && describes(EDGE) && describesEvery(BLOCKS, sizeof BLOCKS / sizeof *BLOCKS),
+              "each block's description is its record's declaration, field for field");
+
+// The names of an edge's kinds by their value (EdgeKind), of its notes by their bits (NOTE_*),
+// lowest first, of the presets by their index, and of the verdicts on a polygon (PolygonVerdict).
+constexpr const char* EDGE_KINDS[] = {"both-inside", "leaving", "both-outside", "entering"};
+constexpr const char* EDGE_NOTES[] = {"startOnPlane", "endOnPlane", "startBehind", "endBehind", "keptOnEdge"};
+constexpr const char* VERDICTS[] = {"taken", "too-few", "too-many", "not-finite"};
 static_assert(EDGE_BOTH_INSIDE == 0 && EDGE_LEAVING == 1 && EDGE_BOTH_OUTSIDE == 2 && EDGE_ENTERING == 3,
               "EDGE_KINDS names the kinds by their values");
 static_assert(NOTE_START_ON_PLANE == 1 && NOTE_END_ON_PLANE == 2 && NOTE_START_BEHIND == 4 && NOTE_END_BEHIND == 8 &&
                   NOTE_KEPT_ON_EDGE == 16,
               "EDGE_NOTES names the notes by their bits");
-
-constexpr int TRACED_STRIDE = 5;   // x, y, z, w, and 1 for a crossing point, 0 for a kept vertex
-constexpr int CLIPPED_STRIDE = 4;  // x, y, z, w
-constexpr int WINDOW_STRIDE = 3;   // x, y, z after the division by w
-constexpr int DIVIDE_FIRST_TAIL = 3;  // corners behind the eye, corners with no point, differs
-
-template <size_t N>
-constexpr int recordFloats(const Field (&fields)[N])
-{
-    int n = 0;
-    for (const Field& f : fields) n += f.size;
-    return n;
-}
-
-// Room for one polygon of the given stride: its count, then ROOM vertices.
-constexpr int polygonFloats(int stride) { return 1 + POLYGON_ROOM * stride; }
-
-constexpr int STEPS_FLOATS = recordFloats(STEPS_HEADER) + POLYGON_ROOM * (4 + 1 + 4 + recordFloats(EDGE_FIELDS));
+static_assert(POLYGON_TAKEN == 0 && POLYGON_TOO_FEW == 1 && POLYGON_TOO_MANY == 2 && POLYGON_NOT_FINITE == 3,
+              "VERDICTS names the verdicts by their values");
 
 PassTrace trace;
 PassSteps steps;
-float polygonInput[4 * MOST_VERTICES];  // the learner's polygon, as the page offers it
-Vec4 learnerPolygon[MOST_VERTICES];     // the learner's polygon taken, while learnerCount > 0
+Vec4 learnerPolygon[MOST_VERTICES];  // the learner's polygon taken, while learnerCount > 0
 int learnerCount = 0;
-float traceBlock[1 + TRACE_STAGES * polygonFloats(TRACED_STRIDE)];
-float clippedBlock[polygonFloats(CLIPPED_STRIDE)];
-float divideFirstBlock[2 * polygonFloats(WINDOW_STRIDE) + DIVIDE_FIRST_TAIL];
-float viewBlock[recordFloats(VIEW_FIELDS)];
-float cornerBlock[recordFloats(CORNER_FIELDS)];
-float stepsBlock[STEPS_FLOATS];
+PolygonInputBlock polygonInput;      // the learner's polygon, as the page offers it
+TraceBlock traceBlock;
+ClipPolygon clippedBlock;
+DivideFirstBlock divideFirstBlock;
+ViewBlock viewBlock;
+CornerBlock cornerBlock;
+StepsBlock stepsBlock;
+
+// A block as the page reads it: floats from its start.
+template <typename B>
+const float* floats(const B& block)
+{
+    return reinterpret_cast<const float*>(&block);
+}
 
 Timeline& timeline()
 {
@@ -100,46 +199,22 @@ int sourcePolygon(Vec4* dst)
     return learnerCount;
 }
 
-// Writes a field of a record block by name; a name not in the table writes nothing.
-template <size_t N>
-void put(float* block, const Field (&fields)[N], const char* name, const float* values)
-{
-    int at = 0;
-    for (const Field& f : fields) {
-        if (std::strcmp(f.name, name) == 0) {
-            std::memcpy(block + at, values, static_cast<size_t>(f.size) * sizeof(float));
-            return;
-        }
-        at += f.size;
-    }
-}
-
-template <size_t N>
-void put(float* block, const Field (&fields)[N], const char* name, float value)
-{
-    put(block, fields, name, &value);
-}
-
 float flag(bool b) { return b ? 1.0f : 0.0f; }
 
-// Writes a polygon's count and, per vertex, the first `stride` of x, y, z, w; returns the end of
-// its room.
-float* writePolygon(float* at, const Vec4* polygon, int n, int stride)
+// A polygon's count and as many of its vertices as there is room for.
+void writePolygon(ClipPolygon* dst, const Vec4* polygon, int n)
 {
-    at[0] = static_cast<float>(n);
-    for (int i = 0; i < n && i < POLYGON_ROOM; ++i) {
-        const float v[4] = {polygon[i].x, polygon[i].y, polygon[i].z, polygon[i].w};
-        std::memcpy(at + 1 + i * stride, v, static_cast<size_t>(stride < 4 ? stride : 4) * sizeof(float));
-    }
-    return at + polygonFloats(stride);
+    dst->count = static_cast<float>(n);
+    for (int i = 0; i < n && i < POLYGON_ROOM; ++i) dst->vertices[i] = polygon[i];
 }
 
-// ROOM vertices of x, y, z, w from a polygon of n; returns the end of the room.
-float* writeVertices(float* at, const Vec4* polygon, int n)
+void writePolygon(WindowPolygon* dst, const Vec4* polygon, int n)
 {
-    for (int i = 0; i < n && i < POLYGON_ROOM; ++i) std::memcpy(at + 4 * i, &polygon[i], sizeof(Vec4));
-    return at + 4 * POLYGON_ROOM;
+    dst->count = static_cast<float>(n);
+    for (int i = 0; i < n && i < POLYGON_ROOM; ++i) dst->vertices[i] = WindowPoint{polygon[i].x, polygon[i].y, polygon[i].z};
 }
+
+void copyFloats(float* dst, const float* src, int n) { std::memcpy(dst, src, static_cast<size_t>(n) * sizeof(float)); }
 
 // The number of times the square's world vertices have changed, as seen by the page's reads.
 float sceneRevision()
@@ -156,7 +231,7 @@ float sceneRevision()
 // The layout's text, built once by appending. (Not with snprintf, which would bring the C
 // library's printf into the page; and not inlined, which multiplies its size by the appends.)
 struct LayoutText {
-    char text[1024];
+    char text[8192];
     size_t length;
 };
 
@@ -175,16 +250,24 @@ __attribute__((noinline)) LayoutText& operator<<(LayoutText& json, int n)
     return json << digits + at + 1;
 }
 
-// A record's fields as a JSON list: "name" for one float, "name:size" for more.
-template <size_t N>
-LayoutText& operator<<(LayoutText& json, const Field (&fields)[N])
+// A record as JSON: {"size": floats, "fields": [[name, at, count], [name, at, count, item], ...]}.
+__attribute__((noinline)) LayoutText& operator<<(LayoutText& json, const Record& r)
 {
-    json << "[";
-    for (size_t i = 0; i < N; ++i) {
-        json << (i ? ",\"" : "\"") << fields[i].name;
-        if (fields[i].size != 1) json << ":" << fields[i].size;
-        json << "\"";
+    json << "{\"size\":" << r.size << ",\"fields\":[";
+    for (int i = 0; i < r.fieldCount; ++i) {
+        const Field& f = r.fields[i];
+        json << (i ? ",[\"" : "[\"") << f.name << "\"," << f.at << "," << f.count;
+        if (f.item) json << "," << *f.item;
+        json << "]";
     }
+    return json << "]}";
+}
+
+// Names as a JSON list.
+template <size_t N>
+LayoutText& operator<<(LayoutText& json, const char* const (&names)[N])
+{
+    for (size_t i = 0; i < N; ++i) json << (i ? ",\"" : "[\"") << names[i] << "\"";
     return json << "]";
 }
 
@@ -192,18 +275,16 @@ LayoutText& operator<<(LayoutText& json, const Field (&fields)[N])
 
 extern "C" {
 
-// Every block's layout, as JSON: the page reads the blocks by these numbers and names.
+// Every block's layout, as JSON: {"blocks": {name: record, ...}, "names": {...}}, each record as
+// its description writes it. The page reads the blocks by these numbers and names.
 EMSCRIPTEN_KEEPALIVE const char* orlavaneLayout()
 {
     static LayoutText json;
     if (json.length) return json.text;
-    json << "{\"view\":{\"fields\":" << VIEW_FIELDS << "},\"corner\":{\"fields\":" << CORNER_FIELDS;
-    json << "},\"steps\":{\"header\":" << STEPS_HEADER << ",\"room\":" << POLYGON_ROOM << ",\"edge\":" << EDGE_FIELDS
-         << ",\"kinds\":" << EDGE_KINDS << ",\"notes\":" << EDGE_NOTES;
-    json << "},\"trace\":{\"stages\":" << TRACE_STAGES << ",\"stride\":" << TRACED_STRIDE << ",\"room\":" << POLYGON_ROOM;
-    json << "},\"clipped\":{\"stride\":" << CLIPPED_STRIDE << ",\"room\":" << POLYGON_ROOM;
-    json << "},\"divideFirst\":{\"stride\":" << WINDOW_STRIDE << ",\"room\":" << POLYGON_ROOM
-         << ",\"tail\":" << DIVIDE_FIRST_TAIL << "},\"polygonInput\":{\"stride\":4,\"room\":" << MOST_VERTICES
+    json << "{\"blocks\":{";
+    for (size_t i = 0; i < sizeof BLOCKS / sizeof *BLOCKS; ++i)
+        json << (i ? ",\"" : "\"") << BLOCKS[i].name << "\":" << *BLOCKS[i].layout;
+    json << "},\"names\":{\"edgeKinds\":" << EDGE_KINDS << ",\"edgeNotes\":" << EDGE_NOTES << ",\"verdicts\":" << VERDICTS
          << ",\"presets\":[";
     for (int i = 0; i < PRESET_COUNT; ++i) json << (i ? ",\"" : "\"") << PRESETS[i].name << "\"";
     json << "]}}";
@@ -212,7 +293,7 @@ EMSCRIPTEN_KEEPALIVE const char* orlavaneLayout()
 
 // Where the page writes a polygon of its own for orlavaneSetPolygon: room for MOST_VERTICES
 // vertices of x, y, z, w.
-EMSCRIPTEN_KEEPALIVE float* orlavanePolygonInput() { return polygonInput; }
+EMSCRIPTEN_KEEPALIVE float* orlavanePolygonInput() { return &polygonInput.vertices[0].x; }
 
 // Takes the n vertices written at orlavanePolygonInput() as the polygon the page's figures show,
 // instead of the square, when takePolygon takes them; returns its verdict (0: taken), and keeps
@@ -220,7 +301,7 @@ EMSCRIPTEN_KEEPALIVE float* orlavanePolygonInput() { return polygonInput; }
 EMSCRIPTEN_KEEPALIVE int orlavaneSetPolygon(int n)
 {
     Vec4 taken[MOST_VERTICES];
-    const PolygonVerdict verdict = takePolygon(taken, polygonInput, n);
+    const PolygonVerdict verdict = takePolygon(taken, floats(polygonInput), n);
     if (verdict == POLYGON_TAKEN) {
         std::memcpy(learnerPolygon, taken, static_cast<size_t>(n) * sizeof(Vec4));
         learnerCount = n;
@@ -233,7 +314,7 @@ EMSCRIPTEN_KEEPALIVE int orlavaneLoadPreset(int i)
 {
     if (i < 0 || i >= PRESET_COUNT) return 0;
     const Preset& p = PRESETS[i];
-    std::memcpy(polygonInput, p.vertices, static_cast<size_t>(p.count) * sizeof(Vec4));
+    std::memcpy(polygonInput.vertices, p.vertices, static_cast<size_t>(p.count) * sizeof(Vec4));
     return p.count;
 }
 
@@ -241,87 +322,75 @@ EMSCRIPTEN_KEEPALIVE int orlavaneLoadPreset(int i)
 EMSCRIPTEN_KEEPALIVE void orlavaneUseSquare() { learnerCount = 0; }
 
 // The polygon entering the clipper (the learner's, or the frame's square) and after each of its
-// six passes, as one block: the stage count, then each stage as a polygon whose vertices are x, y,
-// z, w and the crossing mark.
+// six passes (TraceBlock).
 EMSCRIPTEN_KEEPALIVE const float* orlavaneTracePasses()
 {
     Vec4 source[MOST_VERTICES];
     tracePolygon(&trace, source, sourcePolygon(source));
-    float* at = traceBlock;
-    *at++ = TRACE_STAGES;
+    traceBlock.stageCount = TRACE_STAGES;
     for (int s = 0; s < TRACE_STAGES; ++s) {
-        at[0] = static_cast<float>(trace.counts[s]);
+        TracedPolygon& stage = traceBlock.stages[s];
+        stage.count = static_cast<float>(trace.counts[s]);
         for (int i = 0; i < trace.counts[s]; ++i) {
             const Vec4& v = trace.polygons[s][i];
-            const float vertex[TRACED_STRIDE] = {v.x, v.y, v.z, v.w, flag(trace.crossing[s][i])};
-            std::memcpy(at + 1 + i * TRACED_STRIDE, vertex, sizeof vertex);
+            stage.vertices[i] = TracedVertex{v.x, v.y, v.z, v.w, flag(trace.crossing[s][i])};
         }
-        at += polygonFloats(TRACED_STRIDE);
     }
-    return traceBlock;
+    return floats(traceBlock);
 }
 
-// One pass (0 to 5, in the clipper's order) of the polygon shown, edge by edge: its input, each
-// input vertex's d, the clipper's output, and an edge record per input vertex. A pass outside 0
-// to 5 gives an empty block.
+// One pass (0 to 5, in the clipper's order) of the polygon shown, edge by edge (StepsBlock). A pass
+// outside 0 to 5 gives an empty block.
 EMSCRIPTEN_KEEPALIVE const float* orlavaneStepPass(int pass)
 {
-    std::memset(stepsBlock, 0, sizeof stepsBlock);
-    if (pass < 0 || pass > 5) return stepsBlock;
+    std::memset(&stepsBlock, 0, sizeof stepsBlock);
+    if (pass < 0 || pass > 5) return floats(stepsBlock);
     Vec4 source[MOST_VERTICES];
     tracePolygon(&trace, source, sourcePolygon(source));
     const ClipPlane plane = static_cast<ClipPlane>(pass);
     const int n = trace.counts[pass], written = trace.counts[pass + 1];
     stepPass(&steps, trace.polygons[pass], written || n * 3 / 2 <= POLYGON_ROOM ? n : 0, written, plane);
-    put(stepsBlock, STEPS_HEADER, "plane", static_cast<float>(pass));
-    put(stepsBlock, STEPS_HEADER, "inputCount", static_cast<float>(steps.inputCount));
-    put(stepsBlock, STEPS_HEADER, "outputCount", static_cast<float>(steps.outputCount));
-    put(stepsBlock, STEPS_HEADER, "wholeInside", flag(steps.wholeInside));
-    float* at = stepsBlock + recordFloats(STEPS_HEADER);
-    at = writeVertices(at, trace.polygons[pass], steps.inputCount);
-    std::memcpy(at, steps.d, static_cast<size_t>(steps.inputCount) * sizeof(float));
-    at += POLYGON_ROOM;
-    at = writeVertices(at, trace.polygons[pass + 1], steps.outputCount);
-    for (int i = 0; i < steps.inputCount; ++i, at += recordFloats(EDGE_FIELDS)) {
+    StepsBlock& b = stepsBlock;
+    b.plane = static_cast<float>(pass);
+    b.inputCount = static_cast<float>(steps.inputCount);
+    b.outputCount = static_cast<float>(steps.outputCount);
+    b.wholeInside = flag(steps.wholeInside);
+    std::memcpy(b.input, trace.polygons[pass], static_cast<size_t>(steps.inputCount) * sizeof(Vec4));
+    copyFloats(b.d, steps.d, steps.inputCount);
+    std::memcpy(b.output, trace.polygons[pass + 1], static_cast<size_t>(steps.outputCount) * sizeof(Vec4));
+    for (int i = 0; i < steps.inputCount; ++i) {
         const EdgeStep& e = steps.edges[i];
-        put(at, EDGE_FIELDS, "dStart", e.dStart);
-        put(at, EDGE_FIELDS, "dEnd", e.dEnd);
-        put(at, EDGE_FIELDS, "kind", static_cast<float>(e.kind));
-        put(at, EDGE_FIELDS, "outputStart", static_cast<float>(e.outputStart));
-        put(at, EDGE_FIELDS, "added", static_cast<float>(e.added));
-        put(at, EDGE_FIELDS, "t", e.t);
-        put(at, EDGE_FIELDS, "notes", static_cast<float>(e.notes));
+        b.edges[i] = EdgeRecord{e.dStart, e.dEnd, static_cast<float>(e.kind), static_cast<float>(e.outputStart),
+                                static_cast<float>(e.added), e.t, static_cast<float>(e.notes)};
     }
-    return stepsBlock;
+    return floats(stepsBlock);
 }
 
 // Corner i of the square this frame, followed through every matrix, and where the frame draws it
-// on the canvas. A corner outside 0 to 3 gives corner = -1 and nothing else.
+// on the canvas (CornerBlock). A corner outside 0 to 3 gives corner = -1 and nothing else.
 EMSCRIPTEN_KEEPALIVE const float* orlavaneFollowCorner(int corner)
 {
-    std::memset(cornerBlock, 0, sizeof cornerBlock);
+    std::memset(&cornerBlock, 0, sizeof cornerBlock);
     CornerJourney j;
+    CornerBlock& b = cornerBlock;
     if (!followCorner(&j, &scene, corner)) {
-        put(cornerBlock, CORNER_FIELDS, "corner", -1.0f);
-        return cornerBlock;
+        b.corner = -1;
+        return floats(cornerBlock);
     }
-    const auto& F = CORNER_FIELDS;
-    put(cornerBlock, F, "corner", static_cast<float>(j.corner));
-    put(cornerBlock, F, "position", &j.position.x);
-    put(cornerBlock, F, "spinAngle", j.spinAngle);
-    put(cornerBlock, F, "model", &j.model.x);
-    put(cornerBlock, F, "modelMatrix", j.modelMatrix.m);
-    put(cornerBlock, F, "world", &j.world.x);
-    put(cornerBlock, F, "frustumMatrix", j.frustumMatrix.m);
-    put(cornerBlock, F, "clip", &j.clip.x);
-    put(cornerBlock, F, "d", j.d);
-    put(cornerBlock, F, "outside", static_cast<float>(j.outside));
-    put(cornerBlock, F, "divided", &j.divided.x);
-    put(cornerBlock, F, "hasDivided", flag(j.hasDivided));
-    float window[2] = {0, 0};
-    put(cornerBlock, F, "drawn", flag(cornerOnCanvas(window, &scene, corner)));
-    put(cornerBlock, F, "canvas", window);
-    return cornerBlock;
+    b.corner = static_cast<float>(j.corner);
+    copyFloats(b.position, &j.position.x, 3);
+    copyFloats(b.spinAngle, j.spinAngle, 3);
+    b.model = j.model;
+    copyFloats(b.modelMatrix, j.modelMatrix.m, 16);
+    b.world = j.world;
+    copyFloats(b.frustumMatrix, j.frustumMatrix.m, 16);
+    b.clip = j.clip;
+    copyFloats(b.d, j.d, 6);
+    b.outside = static_cast<float>(j.outside);
+    copyFloats(b.divided, &j.divided.x, 3);
+    b.hasDivided = flag(j.hasDivided);
+    b.drawn = flag(cornerOnCanvas(b.canvas, &scene, corner));
+    return floats(cornerBlock);
 }
 
 // clipPolygon over the polygon shown: for the square, the polygon the blue outline draws this
@@ -332,15 +401,15 @@ EMSCRIPTEN_KEEPALIVE const float* orlavaneClipFrame()
     const int n = sourcePolygon(clipIn);
     Vec4* clipped = nullptr;
     const int m = clipPolygon(clipIn, n, &clipped);
-    writePolygon(clippedBlock, clipped, m, CLIPPED_STRIDE);
+    writePolygon(&clippedBlock, clipped, m);
     delete[] clipped;
-    return clippedBlock;
+    return floats(clippedBlock);
 }
 
-// The two answers for the polygon shown, in window coordinates: the right answer, then dividing
-// first, each x, y, z per vertex; then a bit per vertex (1 << i) for those behind the eye
-// (w < 0), a bit per vertex for those that give no point (w == 0, or a quotient that overflows),
-// and 1 when the two polygons differ by more than rounding.
+// The two answers for the polygon shown, in window coordinates (DivideFirstBlock): the right
+// answer, then dividing first; the vertices behind the eye (w < 0) and those that give no point
+// (w == 0, or a quotient that overflows), a bit each; and 1 when the two polygons differ by more
+// than rounding.
 EMSCRIPTEN_KEEPALIVE const float* orlavaneDivideFirst()
 {
     Vec4 clip[MOST_VERTICES], right[POLYGON_ROOM], first[POLYGON_ROOM];
@@ -353,12 +422,13 @@ EMSCRIPTEN_KEEPALIVE const float* orlavaneDivideFirst()
         Vec4 divided;
         if (!divideByW(&divided, &clip[i])) noPoint |= 1 << i;
     }
-    float* at = writePolygon(divideFirstBlock, right, nr, WINDOW_STRIDE);
-    at = writePolygon(at, first, nd, WINDOW_STRIDE);
-    at[0] = static_cast<float>(behind);
-    at[1] = static_cast<float>(noPoint);
-    at[2] = flag(!samePolygon(right, nr, first, nd, roundingTolerance(clip, n)));
-    return divideFirstBlock;
+    DivideFirstBlock& b = divideFirstBlock;
+    writePolygon(&b.right, right, nr);
+    writePolygon(&b.first, first, nd);
+    b.behind = static_cast<float>(behind);
+    b.noPoint = static_cast<float>(noPoint);
+    b.differs = flag(!samePolygon(right, nr, first, nd, roundingTolerance(clip, n)));
+    return floats(divideFirstBlock);
 }
 
 // The timeline, followed as the page's GLUT draws frames.
@@ -383,19 +453,13 @@ EMSCRIPTEN_KEEPALIVE double orlavaneNextDifference(double limit)
     return static_cast<double>(nextFrameWhereDividingFirstDiffers(&timeline(), static_cast<long long>(limit)));
 }
 
-// The view and the input as the program holds them, in the order of VIEW_FIELDS.
+// The view and the input as the program holds them (ViewBlock).
 EMSCRIPTEN_KEEPALIVE const float* orlavaneView()
 {
-    const auto& F = VIEW_FIELDS;
-    put(viewBlock, F, "clipSpaceView", static_cast<float>(scene.clipSpaceView));
-    put(viewBlock, F, "viewPitch", scene.viewPitch);
-    put(viewBlock, F, "viewYaw", scene.viewYaw);
-    put(viewBlock, F, "animating", static_cast<float>(scene.animating));
-    put(viewBlock, F, "dragging", static_cast<float>(scene.dragging));
-    put(viewBlock, F, "pointerX", static_cast<float>(scene.pointerX));
-    put(viewBlock, F, "pointerY", static_cast<float>(scene.pointerY));
-    put(viewBlock, F, "sceneRevision", sceneRevision());
-    return viewBlock;
+    viewBlock = ViewBlock{static_cast<float>(scene.clipSpaceView), scene.viewPitch, scene.viewYaw,
+                          static_cast<float>(scene.animating), static_cast<float>(scene.dragging),
+                          static_cast<float>(scene.pointerX), static_cast<float>(scene.pointerY), sceneRevision()};
+    return floats(viewBlock);
 }
 
 // The camera's turn of a linked moment, in degrees as the program stores it.

@@ -1,6 +1,6 @@
 // The learner's presets: each shows one thing the clipper's contract names, or one that dividing
 // by w first gets wrong. tests/web/pass_steps_test.cpp holds each to what it is said to show.
-#include "web/page/lesson.h"
+#include "web/page/page.h"
 
 const Preset PRESETS[PRESET_COUNT] = {
     // A quad with one vertex behind the eye (w < 0): the left or right test puts it outside.

@@ -9,7 +9,7 @@ import path from 'node:path';
 import {before, describe, it} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
-import {LAYOUT, Program, layoutDifferences} from '../../../web/page/js/program.js';
+import {LAYOUT, Program, fieldOf, layoutDifferences, readRecord, record} from '../../../web/page/js/program.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const built = path.resolve(process.env.ORLAVANE_PAGE_PROGRAM || path.join(here, '../../../build-web/web/page_program.js'));
@@ -22,18 +22,30 @@ describe('the layout check', () => {
     assert.deepEqual(layoutDifferences(JSON.parse(JSON.stringify(LAYOUT))), []);
   });
 
-  it('names a block whose stride, room or fields differ, a block missing and one too many', () => {
+  it('names a block whose fields differ (in size, in order, in name), a block missing and one too many', () => {
     const changed = JSON.parse(JSON.stringify(LAYOUT));
-    changed.trace.stride = 6;
-    changed.clipped.room = 32;
-    changed.view.fields = [...LAYOUT.view.fields].reverse();
-    delete changed.divideFirst;
-    changed.extra = {stride: 1};
+    changed.blocks.trace.fields[1][3].fields[1][3].size = 6;          // a traced vertex of six floats
+    changed.blocks.clipped.fields[1][2] = 32;                          // room for 32 vertices
+    changed.blocks.view.fields.reverse();                              // the fields in another order
+    changed.blocks.steps.fields[4][0] = 'inputs';                      // a field's name misspelt
+    delete changed.blocks.divideFirst;
+    changed.blocks.extra = {size: 1, fields: [['x', 0, 1]]};
+    changed.names.edgeKinds = ['leaving', 'both-inside', 'both-outside', 'entering'];
     const said = layoutDifferences(changed).join('\n');
-    for (const words of ['trace.stride is 6 in the program and 5 here', 'clipped.room is 32', 'view.fields', 'no divideFirst block',
-                         'extra block that the page does not read'])
+    for (const words of ['blocks.trace is', 'blocks.clipped is', 'blocks.view is', 'blocks.steps is', 'no divideFirst block',
+                         'a block extra that the page does not read', 'names.edgeKinds is'])
       assert.ok(said.includes(words), `not said: ${words}\n${said}`);
     assert.notDeepEqual(layoutDifferences(null), []);
+  });
+
+  it('lays a record out field by field, and refuses to read a field it does not have', () => {
+    const vertex = record('x', 'y', 'z', 'w');
+    assert.deepEqual(record('count', ['vertices', 3, vertex], ['d', 2], 'flag'),
+                     {size: 1 + 12 + 2 + 1, fields: [['count', 0, 1], ['vertices', 1, 3, vertex], ['d', 13, 2], ['flag', 15, 1]]});
+    assert.deepEqual(fieldOf(LAYOUT.blocks.steps, 'd'), {at: 4 + 144 * 4, count: 144, item: null});
+    assert.throws(() => fieldOf(LAYOUT.blocks.steps, 'inputs'), /no field "inputs"/);
+    const heap = new Float32Array([7, 1, 2, 3, 4, 5, 6, 7, 8]);
+    assert.deepEqual(readRecord(heap, 0, record('n', ['v', 2, vertex])), {n: 7, v: [{x: 1, y: 2, z: 3, w: 4}, {x: 5, y: 6, z: 7, w: 8}]});
   });
 });
 
@@ -73,7 +85,7 @@ describe('the program\'s blocks, read', {skip: !fs.existsSync(built) && `${built
   it('reads the trace of a frame cut by every plane: its last stage is clipPolygon\'s result, bit for bit', () => {
     assert.ok(program.goToFrame(30));
     const stages = program.trace(), clipped = program.clippedFrame();
-    assert.equal(stages.length, LAYOUT.trace.stages);
+    assert.equal(stages.length, fieldOf(LAYOUT.blocks.trace, 'stages').count);
     assert.equal(stages[0].length, 4);
     assert.ok(stages[0].every(v => !v.crossing));
     const last = stages[stages.length - 1];

@@ -3,10 +3,11 @@
 // blocks they write into the program's heap, and gives the rest of the page named fields.
 //
 // Conventions
-//   - LAYOUT is how this module reads each block. The program reports its own (orlavaneLayout),
-//     and checkLayout() compares the two once, at start-up: a block changed on one side only
-//     stops the page with a message instead of being misread.
-//   - A polygon block is its vertex count, then room for `room` vertices of `stride` floats.
+//   - LAYOUT describes every block field by field, in the shape in which the program reports its
+//     own (orlavaneLayout), and every field is read through it: no offset is written here by hand.
+//     checkLayout() compares the two once, at start-up: a block changed on one side only stops the
+//     page with a message instead of being misread.
+//   - A polygon block is its vertex count, then room for its vertices, whatever the count.
 //   - Numbers come back as the program computed them, single-precision floats widened to
 //     double without change; nothing here computes a number of its own.
 
@@ -122,56 +123,92 @@
  *   the top left; null where it draws no such point
  */
 
-export const LAYOUT = {
-  view: {fields: ['clipSpaceView', 'viewPitch', 'viewYaw', 'animating', 'dragging', 'pointerX', 'pointerY', 'sceneRevision']},
-  corner: {fields: ['corner', 'position:3', 'spinAngle:3', 'model:4', 'modelMatrix:16', 'world:4', 'frustumMatrix:16', 'clip:4',
-                    'd:6', 'outside', 'divided:3', 'hasDivided', 'drawn', 'canvas:2']},
-  steps: {
-    header: ['plane', 'inputCount', 'outputCount', 'wholeInside'], room: 144,
-    edge: ['dStart', 'dEnd', 'kind', 'outputStart', 'added', 't', 'notes'],
-    kinds: ['both-inside', 'leaving', 'both-outside', 'entering'],
-    notes: ['startOnPlane', 'endOnPlane', 'startBehind', 'endBehind', 'keptOnEdge'],
-  },
-  trace: {stages: 7, stride: 5, room: 144},
-  clipped: {stride: 4, room: 144},
-  divideFirst: {stride: 3, room: 144, tail: 3},
-  polygonInput: {stride: 4, room: 12, presets: ['behind', 'onPlane', 'throughZero', 'behindAll', 'sliver', 'inside', 'outside', 'nonConvex']},
-};
-
-/** What the program makes of a polygon offered to it, by its verdict's value. */
-export const VERDICTS = ['taken', 'too-few', 'too-many', 'not-finite'];
+/**
+ * @typedef {object} Layout  a record of floats, as the program describes it (orlavaneLayout)
+ * @property {number} size  floats
+ * @property {FieldLayout[]} fields  one after the other, each [name, at, count] for `count` floats
+ *   or [name, at, count, item] for `count` records of `item`, `at` floats from the record's start
+ */
+/** @typedef {[string, number, number] | [string, number, number, Layout]} FieldLayout */
 
 /**
- * A record's reader: its fields are "name" (one float) or "name:size", one after the other.
- * @param {string[]} fields
- * @returns {{size: number, read: (heap: Float32Array, at: number) => Record<string, number[]>}}
+ * A record's layout from its fields in order: 'name' for one float, [name, count] for several,
+ * [name, count, item] for records of their own. The same shape as the program's description.
+ * @param {...(string | [string, number] | [string, number, Layout])} fields
+ * @returns {Layout}
  */
-export function recordReader(fields) {
+export function record(...fields) {
   let size = 0;
-  const offsets = fields.map(field => {
-    const [name, count] = field.split(':');
-    const entry = {name, at: size, count: count ? Number(count) : 1};
-    size += entry.count;
-    return entry;
+  const described = fields.map(f => {
+    const [name, count = 1, item] = typeof f === 'string' ? [f] : f;
+    /** @type {FieldLayout} */
+    const field = item ? [name, size, count, item] : [name, size, count];
+    size += count * (item ? item.size : 1);
+    return field;
   });
-  return {
-    size,
-    read(heap, at) {
-      /** @type {Record<string, number[]>} */
-      const record = {};
-      for (const f of offsets) record[f.name] = Array.from(heap.subarray(at + f.at, at + f.at + f.count));
-      return record;
-    },
-  };
+  return {size, fields: described};
 }
 
-const VIEW = recordReader(LAYOUT.view.fields);
-const CORNER = recordReader(LAYOUT.corner.fields);
-const STEPS_HEADER = recordReader(LAYOUT.steps.header);
-const EDGE = recordReader(LAYOUT.steps.edge);
+const ROOM = 144;  // the vertices a polygon block has room for
+const VEC4 = record('x', 'y', 'z', 'w');
+/** @param {Layout} vertex @returns {Layout} */
+const polygonOf = vertex => record('count', ['vertices', ROOM, vertex]);
 
-/** @type {(v: number[]) => Vertex} */
-const vertexOf = v => ({x: v[0], y: v[1], z: v[2], w: v[3]});
+/** Every block the program writes, and the names it gives kinds, notes, verdicts and presets. */
+export const LAYOUT = {
+  blocks: {
+    view: record('clipSpaceView', 'viewPitch', 'viewYaw', 'animating', 'dragging', 'pointerX', 'pointerY', 'sceneRevision'),
+    corner: record('corner', ['position', 3], ['spinAngle', 3], ['model', 1, VEC4], ['modelMatrix', 16], ['world', 1, VEC4],
+                   ['frustumMatrix', 16], ['clip', 1, VEC4], ['d', 6], 'outside', ['divided', 3], 'hasDivided', 'drawn',
+                   ['canvas', 2]),
+    trace: record('stageCount', ['stages', 7, polygonOf(record('x', 'y', 'z', 'w', 'crossing'))]),
+    steps: record('plane', 'inputCount', 'outputCount', 'wholeInside', ['input', ROOM, VEC4], ['d', ROOM], ['output', ROOM, VEC4],
+                  ['edges', ROOM, record('dStart', 'dEnd', 'kind', 'outputStart', 'added', 't', 'notes')]),
+    clipped: polygonOf(VEC4),
+    divideFirst: record(['right', 1, polygonOf(record('x', 'y', 'z'))], ['first', 1, polygonOf(record('x', 'y', 'z'))],
+                        'behind', 'noPoint', 'differs'),
+    polygonInput: record(['vertices', 12, VEC4]),
+  },
+  names: {
+    edgeKinds: ['both-inside', 'leaving', 'both-outside', 'entering'],
+    edgeNotes: ['startOnPlane', 'endOnPlane', 'startBehind', 'endBehind', 'keptOnEdge'],
+    verdicts: ['taken', 'too-few', 'too-many', 'not-finite'],
+    presets: ['behind', 'onPlane', 'throughZero', 'behindAll', 'sliver', 'inside', 'outside', 'nonConvex'],
+  },
+};
+
+/**
+ * A field of a record: where it starts, how many it holds, and of what. A name the record does not
+ * have throws, so that a misspelt field stops the page's script as it loads.
+ * @param {Layout} layout @param {string} name
+ * @returns {{at: number, count: number, item: Layout | null}}
+ */
+export function fieldOf(layout, name) {
+  const f = layout.fields.find(field => field[0] === name);
+  if (!f) throw new Error(`the program's record has no field "${name}"`);
+  return {at: f[1], count: f[2], item: f[3] || null};
+}
+
+/**
+ * A record read at `at`: each field a number (one float), numbers (several), a record (one of
+ * its own) or records.
+ * @param {Float32Array} heap @param {number} at @param {Layout} layout
+ * @returns {Record<string, any>}
+ */
+export function readRecord(heap, at, layout) {
+  /** @type {Record<string, any>} */
+  const read = {};
+  for (const [name, offset, count, item] of layout.fields) {
+    const start = at + offset;
+    if (!item) read[name] = count === 1 ? heap[start] : Array.from(heap.subarray(start, start + count));
+    else if (count === 1) read[name] = readRecord(heap, start, item);
+    else read[name] = Array.from({length: count}, (_, i) => readRecord(heap, start + i * item.size, item));
+  }
+  return read;
+}
+
+/** The names the program gives its kinds of edge, their notes, its verdicts and its presets. */
+const NAMES = LAYOUT.names;
 
 /**
  * The differences between the layout the program reports and LAYOUT, one line each.
@@ -180,48 +217,55 @@ const vertexOf = v => ({x: v[0], y: v[1], z: v[2], w: v[3]});
  */
 export function layoutDifferences(reported) {
   const problems = [];
-  const theirs = /** @type {Record<string, Record<string, unknown>>} */ (reported && typeof reported === 'object' ? reported : {});
-  for (const [block, ours] of Object.entries(LAYOUT)) {
-    const other = theirs[block];
-    if (!other) {
-      problems.push(`the program has no ${block} block`);
-      continue;
+  const theirs = /** @type {{blocks?: Record<string, unknown>, names?: Record<string, unknown>}} */
+    (reported && typeof reported === 'object' ? reported : {});
+  for (const part of /** @type {('blocks' | 'names')[]} */ (['blocks', 'names'])) {
+    const ours = /** @type {Record<string, unknown>} */ (LAYOUT[part]), other = theirs[part] || {};
+    for (const [name, value] of Object.entries(ours)) {
+      if (!(name in other)) problems.push(`the program has no ${name} ${part === 'blocks' ? 'block' : 'names'}`);
+      else if (JSON.stringify(other[name]) !== JSON.stringify(value))
+        problems.push(`${part}.${name} is ${JSON.stringify(other[name])} in the program and ${JSON.stringify(value)} here`);
     }
-    for (const [key, value] of Object.entries(ours)) {
-      if (JSON.stringify(other[key]) !== JSON.stringify(value))
-        problems.push(`${block}.${key} is ${JSON.stringify(other[key])} in the program and ${JSON.stringify(value)} here`);
+    for (const name of Object.keys(other)) {
+      if (!(name in ours)) problems.push(`the program has ${part === 'blocks' ? 'a block' : 'names'} ${name} that the page does not read`);
     }
-  }
-  for (const block of Object.keys(theirs)) {
-    if (!(block in LAYOUT)) problems.push(`the program has a ${block} block that the page does not read`);
   }
   return problems;
 }
 
+// Each field the page reads, looked up once as the script loads.
+const B = LAYOUT.blocks;
+const TRACE_STAGES = fieldOf(B.trace, 'stages'), TRACE_COUNT = fieldOf(B.trace, 'stageCount').at;
+const STEPS = {input: fieldOf(B.steps, 'input'), d: fieldOf(B.steps, 'd'), output: fieldOf(B.steps, 'output'),
+               edges: fieldOf(B.steps, 'edges'), inputCount: fieldOf(B.steps, 'inputCount').at,
+               outputCount: fieldOf(B.steps, 'outputCount').at, plane: fieldOf(B.steps, 'plane').at,
+               wholeInside: fieldOf(B.steps, 'wholeInside').at};
+const DIVIDE_FIRST = {right: fieldOf(B.divideFirst, 'right').at, first: fieldOf(B.divideFirst, 'first').at,
+                      behind: fieldOf(B.divideFirst, 'behind').at, noPoint: fieldOf(B.divideFirst, 'noPoint').at,
+                      differs: fieldOf(B.divideFirst, 'differs').at};
+const INPUT_VERTICES = fieldOf(B.polygonInput, 'vertices');
+
 /**
- * The polygon of a block at `at` (in floats): each vertex made by `make` from its first float.
- * @template T
- * @param {Float32Array} heap
- * @param {number} at
- * @param {{stride: number, room: number}} layout
- * @param {(heap: Float32Array, at: number) => T} make
- * @returns {T[]}
+ * The vertices of a polygon block at `at` (its count, then its room), each read as its record.
+ * @param {Float32Array} heap @param {number} at @param {Layout} layout the polygon's
+ * @returns {Record<string, number>[]}
  */
-function readPolygon(heap, at, layout, make) {
-  const count = Math.min(heap[at], layout.room), vertices = [];
-  for (let i = 0; i < count; ++i) vertices.push(make(heap, at + 1 + i * layout.stride));
-  return vertices;
+function readPolygon(heap, at, layout) {
+  return readItems(heap, at, fieldOf(layout, 'vertices'), heap[at + fieldOf(layout, 'count').at]);
 }
 
-/** @param {{stride: number, room: number}} layout */
-function polygonFloats(layout) { return 1 + layout.room * layout.stride; }
+/**
+ * `count` records of a field, read from the block at `at`.
+ * @param {Float32Array} heap @param {number} at @param {{at: number, count: number, item: Layout | null}} field
+ * @param {number} count @returns {Record<string, any>[]}
+ */
+function readItems(heap, at, field, count) {
+  const item = /** @type {Layout} */ (field.item);
+  return Array.from({length: Math.min(count, field.count)}, (_, i) => readRecord(heap, at + field.at + i * item.size, item));
+}
 
-/** @type {(heap: Float32Array, at: number) => TracedVertex} */
-const tracedVertex = (h, at) => ({x: h[at], y: h[at + 1], z: h[at + 2], w: h[at + 3], crossing: h[at + 4] === 1});
-/** @type {(heap: Float32Array, at: number) => Vertex} */
-const clipVertex = (h, at) => ({x: h[at], y: h[at + 1], z: h[at + 2], w: h[at + 3]});
-/** @type {(heap: Float32Array, at: number) => WindowPoint} */
-const windowPoint = (h, at) => [h[at], h[at + 1], h[at + 2]];
+/** @type {(v: Record<string, number>) => Vertex} */
+const vertexOf = v => ({x: v.x, y: v.y, z: v.z, w: v.w});
 
 export class Program {
   /** @param {ProgramModule} module */
@@ -245,11 +289,10 @@ export class Program {
 
   /** @returns {View} */
   view() {
-    const v = VIEW.read(this.heap, this.module._orlavaneView() >> 2);
+    const v = readRecord(this.heap, this.module._orlavaneView() >> 2, B.view);
     return {
-      clipSpace: v.clipSpaceView[0] !== 0, pitch: v.viewPitch[0], yaw: v.viewYaw[0],
-      animating: v.animating[0] !== 0, dragging: v.dragging[0] !== 0,
-      pointer: [v.pointerX[0], v.pointerY[0]], sceneRevision: v.sceneRevision[0],
+      clipSpace: v.clipSpaceView !== 0, pitch: v.viewPitch, yaw: v.viewYaw, animating: v.animating !== 0,
+      dragging: v.dragging !== 0, pointer: [v.pointerX, v.pointerY], sceneRevision: v.sceneRevision,
     };
   }
 
@@ -259,29 +302,22 @@ export class Program {
    * @returns {PassSteps}
    */
   stepPass(pass) {
-    const layout = LAYOUT.steps, h = this.heap, room = layout.room;
-    const start = this.module._orlavaneStepPass(pass) >> 2;
-    const header = STEPS_HEADER.read(h, start);
-    const n = Math.min(header.inputCount[0], room), m = Math.min(header.outputCount[0], room);
-    const inputAt = start + STEPS_HEADER.size, dAt = inputAt + 4 * room, outputAt = dAt + room, edgesAt = outputAt + 4 * room;
-    const vertices = (/** @type {number} */ at, /** @type {number} */ count) =>
-      Array.from({length: count}, (_, i) => vertexOf(Array.from(h.subarray(at + 4 * i, at + 4 * i + 4))));
+    const h = this.heap, at = this.module._orlavaneStepPass(pass) >> 2;
+    const n = Math.min(h[at + STEPS.inputCount], STEPS.input.count), m = Math.min(h[at + STEPS.outputCount], STEPS.output.count);
     /** @type {EdgeStep[]} */
-    const edges = [];
-    for (let i = 0; i < n; ++i) {
-      const e = EDGE.read(h, edgesAt + i * EDGE.size);
+    const edges = readItems(h, at, STEPS.edges, n).map((e, i) => {
       /** @type {Record<string, boolean>} */
       const notes = {};
-      layout.notes.forEach((name, bit) => { notes[name] = (e.notes[0] & (1 << bit)) !== 0; });
-      edges.push({
-        from: i, to: i + 1 < n ? i + 1 : 0, dStart: e.dStart[0], dEnd: e.dEnd[0],
-        kind: /** @type {EdgeKind} */ (layout.kinds[e.kind[0]]), outputStart: e.outputStart[0], added: e.added[0],
-        t: e.t[0], notes: /** @type {Notes} */ (/** @type {unknown} */ (notes)),
-      });
-    }
+      NAMES.edgeNotes.forEach((name, bit) => { notes[name] = (e.notes & (1 << bit)) !== 0; });
+      return {
+        from: i, to: i + 1 < n ? i + 1 : 0, dStart: e.dStart, dEnd: e.dEnd, kind: /** @type {EdgeKind} */ (NAMES.edgeKinds[e.kind]),
+        outputStart: e.outputStart, added: e.added, t: e.t, notes: /** @type {Notes} */ (/** @type {unknown} */ (notes)),
+      };
+    });
     return {
-      plane: header.plane[0], input: vertices(inputAt, n), d: Array.from(h.subarray(dAt, dAt + n)),
-      output: vertices(outputAt, m), edges, wholeInside: header.wholeInside[0] !== 0,
+      plane: h[at + STEPS.plane], input: readItems(h, at, STEPS.input, n).map(vertexOf),
+      d: Array.from(h.subarray(at + STEPS.d.at, at + STEPS.d.at + n)), output: readItems(h, at, STEPS.output, m).map(vertexOf),
+      edges, wholeInside: h[at + STEPS.wholeInside] !== 0,
     };
   }
 
@@ -291,37 +327,39 @@ export class Program {
    * @returns {CornerJourney | null}
    */
   followCorner(corner) {
-    const c = CORNER.read(this.heap, this.module._orlavaneFollowCorner(corner) >> 2);
-    if (c.corner[0] < 0) return null;
+    const c = readRecord(this.heap, this.module._orlavaneFollowCorner(corner) >> 2, B.corner);
+    if (c.corner < 0) return null;
     return {
-      corner: c.corner[0], position: c.position, spinAngle: c.spinAngle, model: vertexOf(c.model),
-      modelMatrix: c.modelMatrix, world: vertexOf(c.world), frustumMatrix: c.frustumMatrix, clip: vertexOf(c.clip),
-      d: c.d, outside: c.outside[0], divided: c.hasDivided[0] ? c.divided : null, canvas: c.drawn[0] ? c.canvas : null,
+      corner: c.corner, position: c.position, spinAngle: c.spinAngle, model: vertexOf(c.model), modelMatrix: c.modelMatrix,
+      world: vertexOf(c.world), frustumMatrix: c.frustumMatrix, clip: vertexOf(c.clip), d: c.d, outside: c.outside,
+      divided: c.hasDivided ? c.divided : null, canvas: c.drawn ? c.canvas : null,
     };
   }
 
   /** @returns {TracedVertex[][]} the polygon entering the clipper, then after each of its six passes */
   trace() {
-    const layout = LAYOUT.trace, h = this.heap, at = this.module._orlavaneTracePasses() >> 2;
+    const h = this.heap, at = this.module._orlavaneTracePasses() >> 2, stage = /** @type {Layout} */ (TRACE_STAGES.item);
     const stages = [];
-    for (let s = 0; s < Math.min(h[at], layout.stages); ++s)
-      stages.push(readPolygon(h, at + 1 + s * polygonFloats(layout), layout, tracedVertex));
+    for (let s = 0; s < Math.min(h[at + TRACE_COUNT], TRACE_STAGES.count); ++s) {
+      stages.push(readPolygon(h, at + TRACE_STAGES.at + s * stage.size, stage).map(v => ({...vertexOf(v), crossing: v.crossing === 1})));
+    }
     return stages;
   }
 
   /** @returns {Vertex[]} clipPolygon's result for the frame's square */
   clippedFrame() {
-    return readPolygon(this.heap, this.module._orlavaneClipFrame() >> 2, LAYOUT.clipped, clipVertex);
+    return readPolygon(this.heap, this.module._orlavaneClipFrame() >> 2, B.clipped).map(vertexOf);
   }
 
   /** @returns {DivideFirst} */
   divideFirst() {
-    const layout = LAYOUT.divideFirst, h = this.heap, at = this.module._orlavaneDivideFirst() >> 2;
-    const tail = at + 2 * polygonFloats(layout);
+    const h = this.heap, at = this.module._orlavaneDivideFirst() >> 2, polygon = fieldOf(B.divideFirst, 'right').item;
+    /** @type {(v: Record<string, number>) => WindowPoint} */
+    const point = v => [v.x, v.y, v.z];
     return {
-      right: readPolygon(h, at, layout, windowPoint),
-      first: readPolygon(h, at + polygonFloats(layout), layout, windowPoint),
-      behind: h[tail], noPoint: h[tail + 1], differs: h[tail + 2] === 1,
+      right: readPolygon(h, at + DIVIDE_FIRST.right, /** @type {Layout} */ (polygon)).map(point),
+      first: readPolygon(h, at + DIVIDE_FIRST.first, /** @type {Layout} */ (polygon)).map(point),
+      behind: h[at + DIVIDE_FIRST.behind], noPoint: h[at + DIVIDE_FIRST.noPoint], differs: h[at + DIVIDE_FIRST.differs] === 1,
     };
   }
 
@@ -334,10 +372,10 @@ export class Program {
    * @returns {string} the program's verdict: 'taken', 'too-few', 'too-many' or 'not-finite'
    */
   setPolygon(vertices) {
-    const layout = LAYOUT.polygonInput, at = this.module._orlavanePolygonInput() >> 2;
-    const n = Math.min(vertices.length, layout.room);
+    const at = (this.module._orlavanePolygonInput() >> 2) + INPUT_VERTICES.at, room = INPUT_VERTICES.count;
+    const n = Math.min(vertices.length, room);
     this.heap.set(vertices.slice(0, n).flat(), at);
-    return VERDICTS[this.module._orlavaneSetPolygon(vertices.length > layout.room ? vertices.length : n)];
+    return NAMES.verdicts[this.module._orlavaneSetPolygon(vertices.length > room ? vertices.length : n)];
   }
 
   /** The figures show the square again. */
@@ -345,11 +383,9 @@ export class Program {
 
   /** @returns {{name: string, vertices: import('./polygon.js').ClipVertex[]}[]} the presets, as the program has them */
   presets() {
-    const layout = LAYOUT.polygonInput, h = this.heap;
-    return layout.presets.map((name, i) => {
+    return NAMES.presets.map((name, i) => {
       const n = this.module._orlavaneLoadPreset(i), at = this.module._orlavanePolygonInput() >> 2;
-      const vertices = Array.from({length: n}, (_, k) =>
-        /** @type {import('./polygon.js').ClipVertex} */ (Array.from(h.subarray(at + 4 * k, at + 4 * k + 4))));
+      const vertices = readItems(this.heap, at, INPUT_VERTICES, n).map(v => /** @type {import('./polygon.js').ClipVertex} */ ([v.x, v.y, v.z, v.w]));
       return {name, vertices};
     });
   }

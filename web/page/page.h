@@ -228,3 +228,86 @@ bool followCorner(CornerJourney* journey, const SceneState* state, int corner);
 // without GL). False when it draws no such point there: no such corner, or a point with w <= 0
 // after the camera, which OpenGL clips away.
 bool cornerOnCanvas(float window[2], const SceneState* state, int corner);
+
+// --- The blocks the page's script reads
+//
+// Each of the page's entry points (entry_points.cpp) writes one of these records, floats only,
+// which the page's one reader of the program's memory (js/program.js) reads from the heap. A
+// record's layout is its declaration here; entry_points.cpp describes each field for the page
+// (orlavaneLayout), and the build fails when that description is not the record field for field.
+// Counts, flags, indices and bit masks are stored as floats; every value they take is exact.
+
+// A vertex of a pass's output, and whether the pass made it (1) or kept it (0).
+struct TracedVertex {
+    float x, y, z, w, crossing;
+};
+
+// A polygon as a block holds it: its count, then room for POLYGON_ROOM vertices, whatever the count.
+template <typename Vertex>
+struct PolygonBlock {
+    float count;
+    Vertex vertices[POLYGON_ROOM];
+};
+
+// x, y, z after the division by w.
+struct WindowPoint {
+    float x, y, z;
+};
+
+// The view and the input as the program holds them, and a count that changes whenever the
+// square's world vertices do.
+struct ViewBlock {
+    float clipSpaceView, viewPitch, viewYaw, animating, dragging, pointerX, pointerY, sceneRevision;
+};
+
+// One corner's journey (CornerJourney), and where the frame draws it on the canvas.
+struct CornerBlock {
+    float corner;
+    float position[3];
+    float spinAngle[3];
+    Vec4 model;
+    float modelMatrix[16];
+    Vec4 world;
+    float frustumMatrix[16];
+    Vec4 clip;
+    float d[6];
+    float outside;
+    float divided[3];
+    float hasDivided;
+    float drawn;
+    float canvas[2];
+};
+
+// The polygon entering the clipper, then after each of its six passes.
+struct TraceBlock {
+    float stageCount;
+    PolygonBlock<TracedVertex> stages[TRACE_STAGES];
+};
+
+// One edge of a pass stepped (EdgeStep): its kind by its value, its notes by their bits.
+struct EdgeRecord {
+    float dStart, dEnd, kind, outputStart, added, t, notes;
+};
+
+// One pass stepped edge by edge (PassSteps): the pass's input, each input vertex's d, the
+// clipper's output, and an edge record per input vertex.
+struct StepsBlock {
+    float plane, inputCount, outputCount, wholeInside;
+    Vec4 input[POLYGON_ROOM];
+    float d[POLYGON_ROOM];
+    Vec4 output[POLYGON_ROOM];
+    EdgeRecord edges[POLYGON_ROOM];
+};
+
+// The two answers in window coordinates, then a bit per vertex (1 << i) behind the eye (w < 0), a
+// bit per vertex that divides to no point, and 1 when the two polygons differ by more than rounding.
+struct DivideFirstBlock {
+    PolygonBlock<WindowPoint> right;
+    PolygonBlock<WindowPoint> first;
+    float behind, noPoint, differs;
+};
+
+// Where the page writes a polygon of its own: x, y, z, w per vertex.
+struct PolygonInputBlock {
+    Vec4 vertices[MOST_VERTICES];
+};

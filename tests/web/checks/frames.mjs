@@ -1,4 +1,4 @@
-// The lesson: the frame number, one frame back and on, going to a frame, a link to a moment, the
+// Frames and links: the frame number, one frame back and on, going to a frame, a link to a moment, the
 // notes for links that are not understood, and what dividing by w first would draw.
 
 import {Page, check, waitUntil} from '../harness.mjs';
@@ -35,7 +35,7 @@ function divideFirst(engine) {
   }));
 }
 
-export const LESSON_CHECKS = [
+export const FRAME_CHECKS = [
   {
     name: 'the frame number counts the steps taken since the start; paused frames do not count',
     async run(t) {
@@ -220,7 +220,7 @@ export const LESSON_CHECKS = [
       check(numbers.every(Number.isFinite), 'the diagram was given a number that is not finite');
       // At the first such frame the corner behind the eye, divided by its negative w, lands on the
       // right: dividing first keeps a sliver there, where the square fills the window up to its
-      // left edge (as tests/web/lesson_test.cpp has it).
+      // left edge (as tests/web/divide_first_test.cpp has it).
       await page.goTo(FIRST_BEHIND);
       await waitUntil(async () => (await divideFirst(t.engine)).cases.includes('behind'), `frame ${FIRST_BEHIND} to be drawn`);
       const {result} = await divideFirst(t.engine);
