@@ -86,9 +86,9 @@ export class Handout {
                      edge: state.edge, corner: state.corner, polygon: state.polygon, chapter: state.chapter};
     const wasRunning = !state.paused, here = chapterIndex(state.chapter);
     const heading = doc.createElement('h1');
-    heading.textContent = text('page.handout');
+    heading.textContent = text('lesson.handout');
     const about = doc.createElement('p');
-    about.textContent = text('page.handoutAbout', {count: count(CHAPTERS.length), link: location.href.split('#')[0]});
+    about.textContent = text('lesson.handoutAbout', {count: count(CHAPTERS.length), link: location.href.split('#')[0]});
     /** @type {HTMLElement[]} */
     const sections = [];
     /** @param {number} i */

@@ -222,8 +222,8 @@ export const DE = {
   'lesson.next': 'Weiter: {title}',
   'lesson.title': '{title} \u2014 Orlavane',
   'lesson.numbered': '{number}. {title}',
-  'page.handout': 'Orlavane: Clipping im homogenen Clip-Raum',
-  'page.handoutAbout': 'Eine Lektion in {count} Kapiteln, jedes mit seinen Abbildungen, wie sie beim Drucken standen. Die Seite selbst, lebendig: {link}',
+  'lesson.handout': 'Orlavane: Clipping im homogenen Clip-Raum',
+  'lesson.handoutAbout': 'Eine Lektion in {count} Kapiteln, jedes mit seinen Abbildungen, wie sie beim Drucken standen. Die Seite selbst, lebendig: {link}',
 
   'chapter.projection.title': 'Was die Projektion mit einem Punkt macht',
   'chapter.projection.description': 'Wie die Frustum-Matrix einen Weltpunkt in Clip-Koordinaten (x, y, z, w) bringt, und warum w die Tiefe des Punktes ist.',

@@ -225,8 +225,8 @@ export const EN = {
   'lesson.next': 'Next: {title}',
   'lesson.title': '{title} \u2014 Orlavane',
   'lesson.numbered': '{number}. {title}',
-  'page.handout': 'Orlavane: clipping in homogeneous clip space',
-  'page.handoutAbout': 'A lesson in {count} chapters, each with its figures as they stood when it was printed. The page itself, live: {link}',
+  'lesson.handout': 'Orlavane: clipping in homogeneous clip space',
+  'lesson.handoutAbout': 'A lesson in {count} chapters, each with its figures as they stood when it was printed. The page itself, live: {link}',
 
   'chapter.projection.title': 'What the projection does to a point',
   'chapter.projection.description': 'How the frustum matrix carries a world point to clip coordinates (x, y, z, w), and why w is the point\u2019s depth.',
