@@ -1,19 +1,15 @@
 // The page's address and the moment on the screen: while paused the address names the moment
 // (links.js writes it), "Copy link" copies it, and a link opened, or a fragment typed into the
-// address of the open page, shows its moment, paused, or says in one line what it did not use.
+// address of the open page, is played (moment_player.js), or what it did not use is said in one
+// line.
 //
 // Conventions
 //   - The address is written only when the moment changes: rewriting it on every frame would
-//     cancel a pending click on a '#' link. While the program runs it has no fragment, and during
-//     a long jump it is left alone (its frames are on the way).
-//   - A moment is shown with the program's own keys for the pause and the view, the frame by
-//     replay, and the camera's angles as the link writes them.
+//     cancel a pending click on a '#' link. While the program runs it names no moment, only the
+//     chapter read, if any; during a long jump it is left alone (its frames are on the way).
 
-import {KEY_SPACE} from './keys.js';
-import {CHAPTERS, chapterIndex} from './chapters.js';
-import {momentText, parseFragment, startMoment} from './links.js';
-import {planeName} from './sentences.js';
-import {count, text} from './i18n.js';
+import {momentText, parseFragment} from './links.js';
+import {text} from './i18n.js';
 
 /** @typedef {import('./links.js').Moment} Moment */
 
@@ -22,27 +18,24 @@ const WRITE_GAP = 200;  // milliseconds between two writes of the address
 /** @typedef {import('./state.js').PageState} PageState */
 /** @typedef {import('./state.js').Store<PageState>} PageStore */
 /** @typedef {import('./status.js').StatusLine} StatusLine */
-/** @typedef {import('./time.js').TimeControls} TimeControls */
+/** @typedef {import('./moment_player.js').MomentPlayer} MomentPlayer */
 
 export class MomentAddress {
   /**
-   * @param {{copy: HTMLButtonElement, note: HTMLElement}} elements
+   * @param {{copy: HTMLButtonElement}} elements
    * @param {Program} program
    * @param {PageStore} store
    * @param {StatusLine} status
-   * @param {TimeControls} time
-   * @param {(polygon: import('./polygon.js').ClipVertex[] | null) => void} showPolygon  the learner's
-   *   polygon a link names, or the square when it names none
+   * @param {MomentPlayer} player  shows a link's moment
+   * @param {(words: string) => void} note  says in one line what of a link was not used ('' clears it)
    */
-  constructor(elements, program, store, status, time, showPolygon) {
-    this.showPolygon = showPolygon;
+  constructor(elements, program, store, status, player, note) {
     this.elements = elements;
     this.program = program;
     this.store = store;
     this.status = status;
-    this.time = time;
-    /** @type {Moment | null} a moment to show once the program's frame loop runs */
-    this.pending = null;
+    this.player = player;
+    this.note = note;
     this.written = -Infinity;  // when the address was last written
     this.waiting = 0;          // a write put off
     this.onCopy = () => this.copyLink();
@@ -114,66 +107,18 @@ export class MomentAddress {
    * @param {string} hash
    */
   take(hash) {
-    const reading = parseFragment(hash, this.store.state.lastFrame), note = this.elements.note;
+    const reading = parseFragment(hash, this.store.state.lastFrame);
     if (!reading) {
       if (this.store.state.chapter) this.store.set({chapter: null});
       return;
     }
     if (reading.problems) {
-      note.hidden = false;
-      note.textContent = text('link.notUsed', {problems: reading.problems.join('; ')});
+      this.note(text('link.notUsed', {problems: reading.problems.join('; ')}));
       return;
     }
-    note.hidden = true;
-    const moment = reading.given.length === 1 && reading.moment.chapter ? this.chapterMoment(reading.moment.chapter) : reading.moment;
-    if (this.program.running()) this.show(moment);
-    else this.pending = moment;
-  }
-
-  /** The moment a chapter speaks of. @param {string} id @returns {Moment} */
-  chapterMoment(id) {
-    const chapter = CHAPTERS[chapterIndex(id)];
-    const {preset, ...moment} = chapter.moment;
-    const polygon = preset ? (this.program.presets().find(p => p.name === preset) || {vertices: null}).vertices : null;
-    return {...startMoment(), ...moment, polygon, chapter: id};
-  }
-
-  /** As a frame starts: a link's moment that came before the frame loop ran. */
-  frameStarting() {
-    if (!this.pending || !this.program.running()) return;
-    const moment = this.pending;
-    this.pending = null;
-    this.show(moment);
-  }
-
-  /**
-   * Shows a moment, paused, with the pass, the edge, the corner, the polygon and the chapter it
-   * names; quiet, without saying so on the status line.
-   * @param {Moment} moment
-   * @param {{quiet?: boolean}} [options]
-   */
-  show(moment, {quiet = false} = {}) {
-    this.time.ensurePaused();
-    this.time.goTo(moment.frame, () => {
-      if (this.program.view().clipSpace !== moment.clipSpace) this.program.pressKey(KEY_SPACE);
-      this.program.setViewAngles(moment.pitch, moment.yaw);
-      if (moment.polygon || this.store.state.polygon) this.showPolygon(moment.polygon);
-      let edge = moment.edge || 0;
-      if (moment.pass !== null) {
-        // Whether the pass has that edge is known only here, at the frame.
-        const edges = this.program.stepPass(moment.pass).edges.length;
-        if (edge >= Math.max(edges, 1)) {
-          this.elements.note.hidden = false;
-          this.elements.note.textContent = text('link.ignored', {
-            problems: text('link.noEdge', {edge, plane: planeName(moment.pass), count: edges})});
-          edge = 0;
-        }
-      }
-      this.store.set({pass: moment.pass, edge, corner: moment.polygon ? null : moment.corner, chapter: moment.chapter});
-      if (quiet) return;
-      if (moment.chapter) this.status.say('status.showingChapter', {number: count(chapterIndex(moment.chapter) + 1), frame: count(moment.frame)});
-      else this.status.say('status.showingLink', {frame: count(moment.frame)});
-    });
+    this.note('');
+    const chapterAlone = reading.given.length === 1 && reading.moment.chapter;
+    this.player.play(chapterAlone ? this.player.chapterMoment(/** @type {string} */ (reading.moment.chapter)) : reading.moment);
   }
 
   dispose() {

@@ -10,7 +10,7 @@ import {count, text} from './i18n.js';
 /** @typedef {import('./program.js').Program} Program */
 /** @typedef {import('./state.js').PageState} PageState */
 /** @typedef {import('./state.js').Store<PageState>} PageStore */
-/** @typedef {import('./address.js').MomentAddress} MomentAddress */
+/** @typedef {import('./moment_player.js').MomentPlayer} MomentPlayer */
 /** @typedef {import('./links.js').Moment} Moment */
 /** @typedef {import('./i18n.js').Key} Key */
 
@@ -54,14 +54,14 @@ export class Handout {
    * @param {HTMLButtonElement} button  "Print the lesson"
    * @param {Program} program
    * @param {PageStore} store
-   * @param {MomentAddress} address  shows a moment, as a link does
+   * @param {MomentPlayer} player  shows a moment, as a link does
    * @param {Record<string, HTMLElement>} figures  each figure of the panel by its name, and the canvas
    */
-  constructor(root, button, program, store, address, figures) {
+  constructor(root, button, program, store, player, figures) {
     this.root = root;
     this.program = program;
     this.store = store;
-    this.address = address;
+    this.player = player;
     this.figures = figures;
     this.built = false;
     this.onPrint = () => {
@@ -112,15 +112,15 @@ export class Handout {
     if (here >= 0) take(here);
     CHAPTERS.forEach((chapter, i) => {
       if (i === here) return;
-      this.address.show(this.address.chapterMoment(chapter.id), {quiet: true});
+      this.player.play(this.player.chapterMoment(chapter.id), {quiet: true});
       take(i);
     });
     const parts = [heading, about, ...sections];
     this.root.replaceChildren(...parts);
     // Back to the reader's moment, as it was.
-    this.address.show(reading, {quiet: true});
+    this.player.play(reading, {quiet: true});
     this.program.drawFrame();
-    if (wasRunning) this.address.time.resume();
+    if (wasRunning) this.player.resume();
   }
 
   clear() {

@@ -7,9 +7,11 @@
 // the same way.
 
 import {MomentAddress} from './address.js';
+import {MomentPlayer} from './moment_player.js';
 import {ProgramControls} from './controls.js';
 import {CornerFigure} from './corner.js';
 import {debugHandle} from './debug.js';
+import {byId as elementById, byQuery as elementByQuery} from './elements.js';
 import {DivideFirstFigure} from './divide_first.js';
 import {PassesPanel} from './panel.js';
 import {PassView} from './pass_view.js';
@@ -30,16 +32,18 @@ import {PageWords} from './words.js';
  * @returns {Partial<ProgramModule> & Record<string, unknown>} the Module for the program's script
  */
 function start(doc) {
-  const byId = (/** @type {string} */ id) => /** @type {any} */ (doc.getElementById(id));
-  const byQuery = (/** @type {string} */ selector) => /** @type {any} */ (doc.querySelector(selector));
-  const status = new StatusLine(byId('status'));
+  /** @type {<T extends abstract new (...args: any) => Element>(id: string, type: T) => InstanceType<T>} */
+  const byId = (id, type) => elementById(doc, id, type);
+  /** @type {<T extends abstract new (...args: any) => Element>(selector: string, type: T) => InstanceType<T>} */
+  const byQuery = (selector, type) => elementByQuery(doc, selector, type);
+  const status = new StatusLine(byId('status', HTMLElement));
   const store = new Store(initialState());
   /** @type {Set<() => void>} */
   const frameStartHooks = new Set();
-  const module = {canvas: byId('canvas')};
+  const module = {canvas: byId('canvas', HTMLCanvasElement)};
   const program = new Program(/** @type {ProgramModule} */ (/** @type {unknown} */ (module)));
   // The page's words first, in the reader's language, so that every part speaks it from the start.
-  const words = new PageWords(doc, byId('language'), store);
+  const words = new PageWords(doc, byId('language', HTMLSelectElement), store);
   status.say('status.starting');
   store.watch(['language'], () => status.show());
 
@@ -54,49 +58,50 @@ function start(doc) {
     const verdict = program.setPolygon(state.polygon);
     if (verdict !== 'taken') console.error(`the program refused the page's polygon (${verdict})`);
   });
-  /** @type {PolygonEditor | null} */
-  let editor = null;
-  /** @type {import('./panel.js').MoveVertex} */
-  const move = (index, axis, point) => { if (editor) editor.move(index, axis, point); };
-
   const controls = new ProgramControls({
-    stage: byId('stage'), description: byId('canvas-description'), view: byId('view-button'),
-    pause: byId('pause-button'), fullscreen: byId('fullscreen-button'), quit: byId('quit-button'),
+    stage: byId('stage', HTMLElement), description: byId('canvas-description', HTMLElement), view: byId('view-button', HTMLButtonElement),
+    pause: byId('pause-button', HTMLButtonElement), fullscreen: byId('fullscreen-button', HTMLButtonElement), quit: byId('quit-button', HTMLButtonElement),
   }, program, store, status);
   const passView = new PassView({
-    root: byId('pass-view'), title: byId('pass-title'), close: byId('pass-close'), summary: byId('pass-summary'),
-    canvas: byId('pass-canvas'), stepper: byId('stepper'), heading: byId('step-heading'), back: byId('edge-back'),
-    on: byId('edge-on'), words: byId('step-words'), said: byId('step-said'), numbers: byId('step-numbers'),
-    output: byId('step-output'), vertices: byId('pass-vertices'), handles: byId('pass-handles'),
-  }, program, store, move);
-  const panel = new PassesPanel(byId('panel'), byId('panel-toggle'), program, store, pass => passView.toggle(pass), move);
+    root: byId('pass-view', HTMLElement), title: byId('pass-title', HTMLElement), close: byId('pass-close', HTMLButtonElement), summary: byId('pass-summary', HTMLElement),
+    canvas: byId('pass-canvas', HTMLCanvasElement), stepper: byId('stepper', HTMLElement), heading: byId('step-heading', HTMLElement), back: byId('edge-back', HTMLButtonElement),
+    on: byId('edge-on', HTMLButtonElement), words: byId('step-words', HTMLElement), said: byId('step-said', HTMLElement), numbers: byId('step-numbers', HTMLTableElement),
+    output: byId('step-output', HTMLTableElement), vertices: byId('pass-vertices', HTMLTableElement), handles: byId('pass-handles', HTMLElement),
+  }, program, store);
+  const panel = new PassesPanel(byId('panel', HTMLElement), byId('panel-toggle', HTMLButtonElement), program, store, pass => passView.toggle(pass));
   const corner = new CornerFigure({
-    choice: byId('corner-choice'), journey: byId('corner-journey'), note: byId('corner-note'), mark: byId('corner-mark'),
-    markName: byQuery('#corner-mark .name'), canvas: byId('canvas'),
+    choice: byId('corner-choice', HTMLFieldSetElement), journey: byId('corner-journey', HTMLElement), note: byId('corner-note', HTMLElement), mark: byId('corner-mark', HTMLElement),
+    markName: byQuery('#corner-mark .name', HTMLElement), canvas: byId('canvas', HTMLCanvasElement),
   }, program, store);
-  const divideFirst = new DivideFirstFigure(byId('divide-first-canvas'), byId('divide-first-sentence'), program, store);
+  const divideFirst = new DivideFirstFigure(byId('divide-first-canvas', HTMLCanvasElement), byId('divide-first-sentence', HTMLElement), program, store);
   const time = new TimeControls({
-    frameNumber: byId('frame-number'), back: byId('back-button'), on: byId('on-button'), goForm: byId('go-form'),
-    goField: byId('go-frame'), goButton: byId('go-button'), nextDifference: byId('next-difference'), hint: byId('step-hint'),
+    frameNumber: byId('frame-number', HTMLOutputElement), back: byId('back-button', HTMLButtonElement), on: byId('on-button', HTMLButtonElement), goForm: byId('go-form', HTMLFormElement),
+    goField: byId('go-frame', HTMLInputElement), goButton: byId('go-button', HTMLButtonElement), nextDifference: byId('next-difference', HTMLButtonElement), hint: byId('step-hint', HTMLElement),
   }, program, store, status);
-  const polygonEditor = editor = new PolygonEditor({
-    mode: byId('polygon-mode'), editor: byId('polygon-editor'), about: byId('polygon-about'), presets: byId('polygon-presets'),
-    table: byId('polygon-table'), add: byId('polygon-add'), message: byId('polygon-message'),
+  const polygonEditor = new PolygonEditor({
+    mode: byId('polygon-mode', HTMLButtonElement), editor: byId('polygon-editor', HTMLElement), about: byId('polygon-about', HTMLElement), presets: byId('polygon-presets', HTMLElement),
+    table: byId('polygon-table', HTMLTableElement), add: byId('polygon-add', HTMLButtonElement), message: byId('polygon-message', HTMLElement),
   }, program, store);
-  const address = new MomentAddress({copy: byId('copy-link'), note: byId('link-note')}, program, store, status, time,
-                                    polygon => (polygon ? polygonEditor.enter(polygon) : polygonEditor.leave()));
+  const linkNote = byId('link-note', HTMLElement);
+  const note = (/** @type {string} */ said) => {
+    linkNote.hidden = !said;
+    linkNote.textContent = said;
+  };
+  const player = new MomentPlayer(program, store, status, time,
+                                  polygon => (polygon ? polygonEditor.enter(polygon) : polygonEditor.leave()), note);
+  const address = new MomentAddress({copy: byId('copy-link', HTMLButtonElement)}, program, store, status, player, note);
   const lesson = new LessonView({
-    root: byId('lesson'), list: byId('chapter-list'), title: byId('chapter-title'), text: byId('chapter-text'),
-    previous: byId('chapter-previous'), next: byId('chapter-next'), leave: byId('lesson-leave'), entry: byId('lesson-entry'),
+    root: byId('lesson', HTMLElement), list: byId('chapter-list', HTMLOListElement), title: byId('chapter-title', HTMLElement), text: byId('chapter-text', HTMLElement),
+    previous: byId('chapter-previous', HTMLAnchorElement), next: byId('chapter-next', HTMLAnchorElement), leave: byId('lesson-leave', HTMLAnchorElement), entry: byId('lesson-entry', HTMLAnchorElement),
   }, store);
-  const handout = new Handout(byId('handout'), byId('lesson-print'), program, store, address, {
-    canvas: byId('canvas'), passes: byQuery('#panel .diagrams'), pass: byId('pass-view'), corner: byId('corner-view'),
-    polygon: byId('polygon-view'), divideFirst: byQuery('#panel [data-figure="divideFirst"]'), table: byId('clipped'),
+  const handout = new Handout(byId('handout', HTMLElement), byId('lesson-print', HTMLButtonElement), program, store, player, {
+    canvas: byId('canvas', HTMLCanvasElement), passes: byQuery('#panel .diagrams', HTMLElement), pass: byId('pass-view', HTMLElement), corner: byId('corner-view', HTMLElement),
+    polygon: byId('polygon-view', HTMLElement), divideFirst: byQuery('#panel [data-figure="divideFirst"]', HTMLElement), table: byId('clipped', HTMLTableElement),
   });
-  const parts = [words, controls, passView, panel, corner, divideFirst, time, address, editor, lesson, handout];
+  const parts = [words, controls, passView, panel, corner, divideFirst, time, player, address, polygonEditor, lesson, handout];
 
   // What the program shows, read into the record after each frame.
-  const canvas = /** @type {HTMLCanvasElement} */ (byId('canvas'));
+  const canvas = byId('canvas', HTMLCanvasElement);
   const readProgram = () => {
     const view = program.view();
     store.set({frame: program.frame(), sceneRevision: view.sceneRevision, clipSpace: view.clipSpace,
@@ -116,7 +121,7 @@ function start(doc) {
       status.say('status.running');
     },
     onFrameStart() {
-      address.frameStarting();
+      player.frameStarting();
       frameStartHooks.forEach(hook => hook());
       program.frameStarting();
     },

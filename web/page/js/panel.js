@@ -10,8 +10,8 @@
 import {Diagram} from './diagram.js';
 import {count, number, text} from './i18n.js';
 import {floatBits} from './floats.js';
-import {VertexDrag} from './drag.js';
-import {drawHandles, drawPass, placeVertex} from './pass_diagram.js';
+import {VertexHandles} from './handles.js';
+import {drawPass} from './pass_diagram.js';
 import {PLANES} from './planes.js';
 import {planeName} from './sentences.js';
 
@@ -20,9 +20,7 @@ import {planeName} from './sentences.js';
 /** @typedef {import('./state.js').PageState} PageState */
 /** @typedef {import('./state.js').Store<PageState>} PageStore */
 /** @typedef {import('./planes.js').Plane} Plane */
-/** @typedef {import('./diagram.js').Point} Point */
 /** @typedef {import('./polygon.js').ClipVertex} ClipVertex */
-/** @typedef {(index: number, axis: 'x' | 'y' | 'z', point: Point) => void} MoveVertex */
 
 const SIZE = 132;
 
@@ -33,9 +31,9 @@ class PassFigure {
    * @param {HTMLElement} grid
    * @param {number | null} pass 0 to 5, or null for the polygon entering the clipper
    * @param {(pass: number) => void} open
-   * @param {MoveVertex} move
+   * @param {PageStore} store
    */
-  constructor(grid, pass, open, move) {
+  constructor(grid, pass, open, store) {
     this.pass = pass;
     this.plane = pass === null ? null : PLANES[pass];
     // A pass is a button that opens it large; the polygon entering the clipper only a figure.
@@ -57,19 +55,7 @@ class PassFigure {
     grid.appendChild(element);
     this.element = element;
     this.diagram = new Diagram(canvas, SIZE);
-    this.reach = 1;
-    this.own = false;
-    /** @type {number | null} the reach held while a vertex is dragged */
-    this.heldReach = null;
-    /** @type {Point[]} the learner's vertices, where they are drawn */
-    this.handles = [];
-    const axis = this.plane ? this.plane.axis : 'x';
-    this.drag = new VertexDrag(this.diagram, {
-      handles: () => this.handles,
-      start: () => { this.heldReach = this.reach; },
-      move: (i, point) => move(i, axis, point),
-      end: () => { this.heldReach = null; },
-    });
+    this.handles = new VertexHandles(this.diagram, store);
   }
 
   /**
@@ -79,12 +65,8 @@ class PassFigure {
   draw(entering, leaving, own) {
     // The diagram reaches the learner's vertices too, so that every handle is on it.
     const extent = own ? [...entering, ...leaving, ...own.map(([x, y, z, w]) => ({x, y, z, w}))] : undefined;
-    this.reach = drawPass(this.diagram, this.plane, entering, leaving, {extent, reach: this.heldReach});
-    this.handles = own ? own.map(placeVertex(this.plane)) : [];
-    drawHandles(this.diagram, this.handles, i => count(i));
-    this.drag.enable(!!own);
-    this.own = !!own;
-    this.caption.textContent = this.pass === null ? text(this.own ? 'panel.yours' : 'panel.entering', {count: count(leaving.length)})
+    this.handles.draw(this.plane, drawPass(this.diagram, this.plane, entering, leaving, {extent, reach: this.handles.heldReach}));
+    this.caption.textContent = this.pass === null ? text(own ? 'panel.yours' : 'panel.entering', {count: count(leaving.length)})
       : text('panel.pass', {plane: planeName(this.pass), in: count(entering.length), out: count(leaving.length)});
   }
 }
@@ -96,15 +78,14 @@ export class PassesPanel {
    * @param {Program} program
    * @param {PageStore} store
    * @param {(pass: number) => void} open  opens a pass large, or closes it when it is open
-   * @param {MoveVertex} move  moves a vertex of the learner's polygon
    */
-  constructor(root, toggle, program, store, open, move) {
+  constructor(root, toggle, program, store, open) {
     this.root = root;
     this.toggle = toggle;
     this.program = program;
     this.store = store;
     const grid = /** @type {HTMLElement} */ (root.querySelector('.diagrams'));
-    this.figures = [new PassFigure(grid, null, open, move), ...PLANES.map((_, i) => new PassFigure(grid, i, open, move))];
+    this.figures = [new PassFigure(grid, null, open, store), ...PLANES.map((_, i) => new PassFigure(grid, i, open, store))];
     this.table = /** @type {HTMLTableElement} */ (root.querySelector('#clipped'));
     this.empty = /** @type {HTMLElement} */ (root.querySelector('.empty'));
     /** @type {TracedVertex[][] | null} the trace the diagrams show */
@@ -168,7 +149,7 @@ export class PassesPanel {
     this.stopWatching.forEach(stop => stop());
     this.toggle.removeEventListener('click', this.onToggle);
     this.figures.forEach(f => {
-      f.drag.dispose();
+      f.handles.dispose();
       f.element.remove();
     });
   }

@@ -13,8 +13,8 @@
 import {Diagram} from './diagram.js';
 import {count, number, text} from './i18n.js';
 import {floatBits} from './floats.js';
-import {VertexDrag} from './drag.js';
-import {COLOUR_CROSSING, COLOUR_OUT, drawHandles, drawPass, placeIn, placeVertex} from './pass_diagram.js';
+import {VertexHandles} from './handles.js';
+import {COLOUR_CROSSING, COLOUR_OUT, drawPass, placeIn} from './pass_diagram.js';
 import {PLANES} from './planes.js';
 import {boundaryFormula, passTitle, stepSentences} from './sentences.js';
 
@@ -23,8 +23,6 @@ import {boundaryFormula, passTitle, stepSentences} from './sentences.js';
 /** @typedef {import('./program.js').Vertex} Vertex */
 /** @typedef {import('./state.js').PageState} PageState */
 /** @typedef {import('./state.js').Store<PageState>} PageStore */
-/** @typedef {import('./diagram.js').Point} Point */
-/** @typedef {import('./panel.js').MoveVertex} MoveVertex */
 
 const SIZE = 320;
 const COLOUR_EDGE = '#1d1d1f';
@@ -100,35 +98,13 @@ export class PassView {
    * @param {PassElements} elements
    * @param {Program} program
    * @param {PageStore} store
-   * @param {MoveVertex} move  moves a vertex of the learner's polygon
    */
-  constructor(elements, program, store, move) {
+  constructor(elements, program, store) {
     this.elements = elements;
     this.program = program;
     this.store = store;
-    this.move = move;
     this.diagram = new Diagram(elements.canvas, SIZE);
-    this.reach = 1;
-    /** @type {number | null} the reach held while a vertex is dragged */
-    this.heldReach = null;
-    /** @type {Point[]} the learner's vertices, where they are drawn */
-    this.handlePoints = [];
-    // The canvas's drawn size and border, followed as it changes rather than measured each time a
-    // handle is placed, which would lay the page out again in the middle of a drawing.
-    this.canvasBox = {width: SIZE, left: 1, top: 1};
-    this.resizes = new ResizeObserver(() => {
-      const c = elements.canvas;
-      this.canvasBox = {width: c.clientWidth || SIZE, left: c.clientLeft, top: c.clientTop};
-      if (this.handlePoints.length) this.placeHandles(/** @type {'x' | 'y' | 'z'} */ (this.axis));
-    });
-    this.resizes.observe(elements.canvas);
-    this.axis = 'x';
-    this.drag = new VertexDrag(this.diagram, {
-      handles: () => this.handlePoints,
-      start: () => { this.heldReach = this.reach; },
-      move: (i, point) => this.moveIn(i, point),
-      end: () => { this.heldReach = null; },
-    });
+    this.handles = new VertexHandles(this.diagram, store, elements.handles);
     /** @type {PassSteps | null} the steps shown */
     this.steps = null;
     /** @type {number} the edge shown */
@@ -140,7 +116,6 @@ export class PassView {
       [e.back, 'click', () => this.step(-1)],
       [e.on, 'click', () => this.step(1)],
       [e.stepper, 'keydown', event => this.key(/** @type {KeyboardEvent} */ (event))],
-      [e.handles, 'keydown', event => this.nudge(/** @type {KeyboardEvent} */ (event))],
     ];
     for (const [target, type, listener] of this.listeners) target.addEventListener(type, listener);
     this.stopWatching = store.watch(['started', 'pass', 'edge', 'sceneRevision', 'panelShown', 'polygon', 'language'], (state, changed) => {
@@ -195,65 +170,13 @@ export class PassView {
     this.showEdge(to);
   }
 
-  /** @param {number} index @param {Point} point the vertex's new coordinate and w */
-  moveIn(index, point) {
-    const pass = this.store.state.pass;
-    if (pass !== null) this.move(index, PLANES[pass].axis, point);
-  }
-
-  /**
-   * The arrow keys on a vertex's handle move it in the diagram's two coordinates: a step of about a
-   * hundredth of the diagram's reach, ten with Shift, landing on a multiple of the step (so that a
-   * vertex can be put exactly on a plane).
-   * @param {KeyboardEvent} event
-   */
-  nudge(event) {
-    const handle = /** @type {HTMLElement} */ (event.target), index = Number(handle.getAttribute('data-vertex'));
-    const moves = {ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, 1], ArrowDown: [0, -1]}[event.key];
-    const point = this.handlePoints[index];
-    if (!moves || !point || event.ctrlKey || event.altKey || event.metaKey) return;
-    event.preventDefault();
-    const step = 10 ** Math.round(Math.log10(this.reach)) / 100 * (event.shiftKey ? 10 : 1);
-    const along = (/** @type {number} */ v, /** @type {number} */ by) => by ? (Math.round(v / step) + by) * step : v;
-    this.moveIn(index, [along(point[0], moves[0]), along(point[1], moves[1])]);
-  }
-
-  /**
-   * A focusable handle over each vertex of the learner's polygon, kept from one drawing to the next
-   * so that the one moved keeps the focus.
-   * @param {'x' | 'y' | 'z'} axis
-   */
-  placeHandles(axis) {
-    this.axis = axis;
-    const box = this.elements.handles, points = this.handlePoints;
-    while (box.childElementCount > points.length) box.lastElementChild?.remove();
-    while (box.childElementCount < points.length) {
-      const handle = document.createElement('button');
-      handle.type = 'button';
-      handle.className = 'handle';
-      handle.setAttribute('data-vertex', String(box.childElementCount));
-      box.appendChild(handle);
-    }
-    const scale = this.canvasBox.width / SIZE;
-    points.forEach((p, i) => {
-      const handle = /** @type {HTMLElement} */ (box.children[i]), [x, y] = this.diagram.toPixel(p);
-      const inside = (/** @type {number} */ v) => Math.max(0, Math.min(SIZE, v)) * scale;  // a dragged vertex may leave the diagram
-      handle.style.left = `${this.canvasBox.left + inside(x)}px`;
-      handle.style.top = `${this.canvasBox.top + inside(y)}px`;
-      handle.textContent = count(i);
-      handle.setAttribute('aria-label', text('handle.label', {vertex: count(i), axis, a: number(p[0]), w: number(p[1])}));
-    });
-  }
-
   /** @param {PageState} state */
   render(state) {
     const e = this.elements, shown = state.started && state.panelShown && state.pass !== null;
     e.root.hidden = !shown;
     if (!shown || state.pass === null) {
       this.steps = null;
-      this.handlePoints = [];
-      this.drag.enable(false);
-      e.handles.replaceChildren();
+      this.handles.clear();
       return;
     }
     const steps = this.program.stepPass(state.pass), n = steps.edges.length;
@@ -274,8 +197,8 @@ export class PassView {
       e.said.textContent = text('pass.empty');
       fillRows(e.numbers, []);
       fillRows(e.output, []);
-      this.reach = drawPass(this.diagram, PLANES[state.pass], steps.input, [], {extent: this.extent(steps, state), reach: this.heldReach});
-      this.drawOwn(state);
+      const reach = drawPass(this.diagram, PLANES[state.pass], steps.input, [], {extent: this.extent(steps, state), reach: this.handles.heldReach});
+      this.handles.draw(PLANES[state.pass], reach);
       return;
     }
     const step = steps.edges[edge];
@@ -297,8 +220,7 @@ export class PassView {
     caption.textContent = text('step.written', {count: count(written), total: count(steps.output.length)});
     fillRows(e.output, steps.output.slice(0, written).map((v, i) => [count(i), ...coordinates(v)]),
              (row, i) => { if (i >= step.outputStart) row.className = 'added'; });
-    this.draw(steps, edge, written, this.extent(steps, state));
-    this.drawOwn(state);
+    this.handles.draw(PLANES[state.pass], this.draw(steps, edge, written, this.extent(steps, state)));
   }
 
   /**
@@ -310,24 +232,16 @@ export class PassView {
     return [...steps.input, ...steps.output, ...own];
   }
 
-  /** The learner's vertices, as handles to drag and to move with the keys. @param {PageState} state */
-  drawOwn(state) {
-    const plane = PLANES[/** @type {number} */ (state.pass)];
-    this.handlePoints = state.polygon ? state.polygon.map(placeVertex(plane)) : [];
-    drawHandles(this.diagram, this.handlePoints, i => count(i));
-    this.placeHandles(plane.axis);
-    this.drag.enable(!!state.polygon);
-  }
-
   /**
    * The pass with the edge stepped to: the input with each vertex's index and d, the output
    * written so far, the edge and its ends, and what it wrote.
    * @param {PassSteps} steps @param {number} edge @param {number} written @param {Vertex[]} extent
+   * @returns {number} the diagram's reach
    */
   draw(steps, edge, written, extent) {
     const d = this.diagram, plane = PLANES[steps.plane], at = placeIn(plane), step = steps.edges[edge];
     const soFar = steps.output.slice(0, written).map((v, i) => ({...v, crossing: false, index: i}));
-    this.reach = drawPass(d, plane, steps.input, soFar, {extent, closed: edge === steps.edges.length - 1, reach: this.heldReach});
+    const reach = drawPass(d, plane, steps.input, soFar, {extent, closed: edge === steps.edges.length - 1, reach: this.handles.heldReach});
     const s = steps.input[step.from], p = steps.input[step.to];
     d.line(at(s), at(p), {colour: COLOUR_EDGE, width: 3});
     d.dot(at(s), 4, COLOUR_EDGE);
@@ -342,12 +256,12 @@ export class PassView {
       d.label(at(v), `${role}${count(i)}: d ${number(steps.d[i], {digits: 2, signed: true})}`,
               {colour: role ? COLOUR_EDGE : '#555555'});
     });
+    return reach;
   }
 
   dispose() {
     this.stopWatching();
-    this.drag.dispose();
-    this.resizes.disconnect();
+    this.handles.dispose();
     for (const [target, type, listener] of this.listeners) target.removeEventListener(type, listener);
   }
 }

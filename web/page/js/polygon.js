@@ -72,3 +72,69 @@ export function readPolygon(text) {
   }
   return {vertices};
 }
+
+// --- Edits: each gives a new polygon, or names the problem; the polygon given is left alone.
+
+const LARGEST_FLOAT = 3.4028234663852886e38;
+const COORDINATES = 'xyzw';
+
+/** @param {ClipVertex[]} polygon @returns {ClipVertex[]} a copy, vertex by vertex */
+const copyOf = polygon => polygon.map(v => /** @type {ClipVertex} */ (v.slice()));
+
+/**
+ * Vertex `index` moved in a diagram's two coordinates: `axis` (x, y or z) and w, each held to
+ * single precision's range. null when there is no such vertex or the point is not finite.
+ * @param {ClipVertex[]} polygon
+ * @param {number} index
+ * @param {'x' | 'y' | 'z'} axis
+ * @param {[number, number]} point the new value of the axis's coordinate and of w
+ * @returns {ClipVertex[] | null}
+ */
+export function moveVertex(polygon, index, axis, point) {
+  if (!polygon[index] || !point.every(Number.isFinite)) return null;
+  const clamp = (/** @type {number} */ v) => Math.fround(Math.max(-LARGEST_FLOAT, Math.min(LARGEST_FLOAT, v)));
+  const moved = copyOf(polygon);
+  moved[index][COORDINATES.indexOf(axis)] = clamp(point[0]);
+  moved[index][3] = clamp(point[1]);
+  return moved;
+}
+
+/**
+ * A vertex added after the last, halfway back to the first; refused past MOST_VERTICES.
+ * @param {ClipVertex[]} polygon
+ * @returns {{polygon: ClipVertex[], problem?: undefined} | {problem: Key, polygon?: undefined}}
+ */
+export function addVertex(polygon) {
+  if (polygon.length >= MOST_VERTICES) return {problem: 'polygon.tooMany'};
+  const last = polygon[polygon.length - 1], first = polygon[0];
+  const middle = /** @type {ClipVertex} */ (last.map((v, k) => Math.fround(v + (first[k] - v) / 2)));
+  return {polygon: [...copyOf(polygon), middle]};
+}
+
+/**
+ * Vertex `index` removed; refused below FEWEST_VERTICES.
+ * @param {ClipVertex[]} polygon
+ * @param {number} index
+ * @returns {{polygon: ClipVertex[], problem?: undefined} | {problem: Key, polygon?: undefined}}
+ */
+export function removeVertex(polygon, index) {
+  if (polygon.length <= FEWEST_VERTICES) return {problem: 'polygon.tooFew'};
+  return {polygon: copyOf(polygon).filter((_, i) => i !== index)};
+}
+
+/**
+ * Coordinate c (0 to 3: x, y, z, w) of vertex `vertex` set to the float typed; the typed words'
+ * problem when they are not one (readFloat).
+ * @param {ClipVertex[]} polygon
+ * @param {number} vertex
+ * @param {number} c
+ * @param {string} words
+ * @returns {{polygon: ClipVertex[], problem?: undefined} | {problem: Key, polygon?: undefined}}
+ */
+export function setCoordinate(polygon, vertex, c, words) {
+  const read = readFloat(words);
+  if (read.problem) return {problem: read.problem};
+  const changed = copyOf(polygon);
+  changed[vertex][c] = read.value;
+  return {polygon: changed};
+}

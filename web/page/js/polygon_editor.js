@@ -1,8 +1,9 @@
 // The learner's own polygon: a mode, plainly apart from the program's square, in which the page's
 // figures show a polygon of 3 to 12 vertices in clip coordinates, clipped by the program's own
-// clipper. It starts as the square at the frame on the screen; the learner edits it by dragging
-// a vertex in a pass's diagram (the diagrams call move()), by typing in its table, by adding and
-// removing vertices, or from a preset; leaving the mode returns to the program where it was.
+// clipper. It starts as the square at the frame on the screen; the learner edits it by typing in
+// its table, by adding and removing vertices, or from a preset (and by dragging a vertex in a
+// pass's diagram, handles.js); leaving the mode returns to the program where it was. The edits
+// themselves are polygon.js's.
 //
 // Conventions
 //   - The polygon lives in the state record (its `polygon`); main.js hands each new one to the
@@ -16,7 +17,7 @@
 import {floatText} from './floats.js';
 import {count, language, text} from './i18n.js';
 import {KEY_BACKSLASH} from './keys.js';
-import {FEWEST_VERTICES, MOST_VERTICES, readFloat} from './polygon.js';
+import {addVertex, removeVertex, setCoordinate} from './polygon.js';
 
 /** @typedef {import('./polygon.js').ClipVertex} ClipVertex */
 /** @typedef {import('./program.js').Program} Program */
@@ -25,7 +26,6 @@ import {FEWEST_VERTICES, MOST_VERTICES, readFloat} from './polygon.js';
 /** @typedef {import('./i18n.js').Key} Key */
 
 const COORDINATES = ['x', 'y', 'z', 'w'];
-const LARGEST = 3.4028234663852886e38;
 
 /**
  * @typedef {object} EditorElements
@@ -128,68 +128,41 @@ export class PolygonEditor {
     this.say('polygon.loaded', {name: text(/** @type {Key} */ (`preset.${preset.name}`))});
   }
 
-  /**
-   * Moves a vertex in a diagram's two coordinates (a drag, or the arrow keys on a handle).
-   * @param {number} index
-   * @param {'x' | 'y' | 'z'} axis
-   * @param {[number, number]} point the new value of the axis's coordinate and of w
-   */
-  move(index, axis, point) {
-    const polygon = this.store.state.polygon;
-    if (!polygon || !polygon[index]) return;
-    const clamp = (/** @type {number} */ v) => Math.fround(Math.max(-LARGEST, Math.min(LARGEST, v)));
-    if (!point.every(Number.isFinite)) return;
-    const vertices = polygon.map(v => /** @type {ClipVertex} */ (v.slice()));
-    vertices[index][COORDINATES.indexOf(axis)] = clamp(point[0]);
-    vertices[index][3] = clamp(point[1]);
-    this.store.set({polygon: vertices});
-  }
-
   /** A value typed into a cell. @param {HTMLInputElement} input */
   typed(input) {
     const polygon = this.store.state.polygon;
     const vertex = Number(input.getAttribute('data-vertex')), c = Number(input.getAttribute('data-coordinate'));
     if (!polygon || !polygon[vertex] || !(c >= 0 && c < 4)) return;
-    const read = readFloat(input.value), kept = polygon[vertex][c];
-    if (read.problem) {
+    const edited = setCoordinate(polygon, vertex, c, input.value), kept = polygon[vertex][c];
+    if (edited.problem) {
       const cell = text('polygon.cell', {vertex: count(vertex), coordinate: COORDINATES[c]});
-      const problem = text(read.problem, {cell, text: input.value.trim()});
+      const problem = text(edited.problem, {cell, text: input.value.trim()});
       this.say('polygon.kept', {problem: problem.charAt(0).toLowerCase() + problem.slice(1), value: cellText(kept)});
       input.value = cellText(kept);
       input.setAttribute('aria-invalid', 'true');
       return;
     }
     input.removeAttribute('aria-invalid');
-    const vertices = polygon.map(v => /** @type {ClipVertex} */ (v.slice()));
-    vertices[vertex][c] = read.value;
     this.say(null);
-    this.store.set({polygon: vertices});
+    this.store.set({polygon: edited.polygon});
   }
 
   /** A vertex after the last, halfway back to the first. */
   add() {
     const polygon = this.store.state.polygon;
     if (!polygon) return;
-    if (polygon.length >= MOST_VERTICES) {
-      this.say('polygon.tooMany');
-      return;
-    }
-    const last = polygon[polygon.length - 1], first = polygon[0];
-    const middle = /** @type {ClipVertex} */ (last.map((v, k) => Math.fround(v + (first[k] - v) / 2)));
-    this.say(null);
-    this.store.set({polygon: [...polygon, middle]});
+    const edited = addVertex(polygon);
+    this.say(edited.problem || null);
+    if (edited.polygon) this.store.set({polygon: edited.polygon});
   }
 
   /** @param {number} index */
   remove(index) {
     const polygon = this.store.state.polygon;
     if (!polygon) return;
-    if (polygon.length <= FEWEST_VERTICES) {
-      this.say('polygon.tooFew', {vertex: count(index)});
-      return;
-    }
-    this.say(null);
-    this.store.set({polygon: polygon.filter((_, i) => i !== index)});
+    const edited = removeVertex(polygon, index);
+    this.say(edited.problem || null, {vertex: count(index)});
+    if (edited.polygon) this.store.set({polygon: edited.polygon});
   }
 
   /** @param {PageState} state */
