@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import {describe, it} from 'node:test';
 
 import {parseFragment} from '../../../web/page/js/links.js';
-import {MOST_VERTICES, POLYGON_TEXT_LIMIT, polygonText, readFloat, readPolygon} from '../../../web/page/js/polygon.js';
+import {MOST_VERTICES, POLYGON_TEXT_LIMIT, addVertex, moveVertex, polygonText, readFloat, readPolygon, removeVertex, setCoordinate} from '../../../web/page/js/polygon.js';
 
 const MAX_FLOAT = 3.4028234663852886e38;
 
@@ -108,5 +108,42 @@ describe('a polygon in a link', () => {
       assert.doesNotThrow(() => parseFragment('#polygon=' + words, 100));
     }
     assert.ok(taken > 1000, `only ${taken} of the changed polygons were still polygons`);
+  });
+});
+
+describe('an edit of the polygon', () => {
+  const triangle = () => [[0, 0, 0, 1], [1, 0, 0, 1], [0, 1, 0, 1]];
+
+  it('moves one vertex in a diagram\'s two coordinates, held to a float, and leaves the polygon given alone', () => {
+    const given = triangle();
+    // [axis, point, the vertex after]
+    const MOVES = [['x', [0.1, 2], [Math.fround(0.1), 0, 0, 2]], ['y', [-3, 0.5], [1, -3, 0, 0.5]], ['z', [7, -1], [1, 0, 7, -1]],
+                   ['z', [1e39, -1e39], [1, 0, 3.4028234663852886e38, -3.4028234663852886e38]]];
+    for (const [axis, point, after] of MOVES) {
+      const moved = moveVertex(given, 1, axis, point);
+      assert.deepEqual(moved[1], after, `${axis} to ${point}`);
+      assert.deepEqual([moved[0], moved[2]], [given[0], given[2]]);
+    }
+    assert.deepEqual(given, triangle());
+    assert.equal(moveVertex(given, 3, 'x', [0, 1]), null);
+    assert.equal(moveVertex(given, 0, 'x', [NaN, 1]), null);
+    assert.equal(moveVertex(given, 0, 'x', [0, Infinity]), null);
+  });
+
+  it('adds a vertex halfway from the last back to the first, up to 12; removes one down to 3', () => {
+    let polygon = triangle();
+    assert.deepEqual(addVertex(polygon).polygon[3], [0, 0.5, 0, 1]);
+    for (let n = 4; n <= MOST_VERTICES; ++n) polygon = addVertex(polygon).polygon;
+    assert.equal(polygon.length, MOST_VERTICES);
+    assert.deepEqual(addVertex(polygon), {problem: 'polygon.tooMany'});
+    const fewer = removeVertex(polygon, 5).polygon;
+    assert.deepEqual(fewer, polygon.filter((_, i) => i !== 5));
+    assert.deepEqual(removeVertex(triangle(), 0), {problem: 'polygon.tooFew'});
+  });
+
+  it('sets a typed coordinate, or names what the words are not', () => {
+    assert.deepEqual(setCoordinate(triangle(), 2, 3, '-0,5').polygon[2], [0, 1, 0, -0.5]);
+    assert.deepEqual(setCoordinate(triangle(), 0, 0, 'NaN'), {problem: 'polygon.notFinite'});
+    assert.deepEqual(setCoordinate(triangle(), 0, 0, ''), {problem: 'polygon.empty'});
   });
 });
