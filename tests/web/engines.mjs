@@ -72,7 +72,9 @@ function which(names) {
   for (const name of names) {
     try {
       return execFileSync('sh', ['-c', `command -v ${name}`], {encoding: 'utf8'}).trim();
-    } catch (e) {}
+    } catch (e) {
+      // not this one: the next name
+    }
   }
   throw new Error(`none of ${names.join(', ')} is installed (tools/install-packages.sh web installs them)`);
 }

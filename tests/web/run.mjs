@@ -12,8 +12,8 @@ import os from 'node:os';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-import {ENGINES, launch} from './engines.mjs';
-import {Failure, Page, Skip} from './harness.mjs';
+import {ENGINES, launch, withErrorRecorder} from './engines.mjs';
+import {Failure, Page, Skip, serve} from './harness.mjs';
 import {A11Y_CHECKS} from './checks/a11y.mjs';
 import {CHAPTER_CHECKS} from './checks/chapters.mjs';
 import {INPUT_CHECKS} from './checks/input.mjs';
@@ -66,7 +66,17 @@ async function main(args) {
     return 1;
   }
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'orlavane-checks-'));
-  const url = pathToFileURL(path.resolve(pageFile)).href;
+  const fileUrl = pathToFileURL(path.resolve(pageFile)).href;
+  // WebKit mutes every script error of a page opened from disk to "Script error.": its checks open
+  // the page from a server on 127.0.0.1, a copy with the error recorder in it, so that a failure
+  // says what threw. One check opens it from disk (fileUrl).
+  let server = null, url = fileUrl;
+  if (engineName === 'webkit') {
+    const folder = fs.mkdtempSync(path.join(scratch, 'served-'));
+    withErrorRecorder(path.resolve(pageFile), folder);
+    server = await serve(folder);
+    url = server.url(path.basename(pageFile));
+  }
   const checks = CHECKS.filter(c => !only || only.split('|').some(part => c.name.includes(part)));
   const failed = [], skipped = [];
   let engine = null;
@@ -75,7 +85,7 @@ async function main(args) {
       console.log('-- ' + c.name);
       if (!engine) engine = await launch(engineName);
       const t = {
-        engine, url, pageFile: path.resolve(pageFile), scratch,
+        engine, url, fileUrl, pageFile: path.resolve(pageFile), scratch,
         open: (options = {}) => Page.open(engine, options.url || url, options),
         launch: options => launch(engineName, options),
       };
@@ -100,6 +110,7 @@ async function main(args) {
     }
   } finally {
     if (engine) await engine.close();
+    if (server) await server.stop();
     fs.rmSync(scratch, {recursive: true, force: true});
   }
   const passed = checks.length - failed.length - skipped.length;

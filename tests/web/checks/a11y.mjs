@@ -3,80 +3,118 @@
 
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
+import path from 'node:path';
 
-import {Page, check, waitUntil} from '../harness.mjs';
+import {withErrorRecorder} from '../engines.mjs';
+import {Page, check, serve, step, waitUntil} from '../harness.mjs';
 import {CHAPTER_IDS} from './chapters.mjs';
 
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-async function axeViolations(engine) {
-  await engine.evaluate(source => { if (!window.axe) (0, eval)(source); }, axeSource);
-  return engine.evaluate(async () => {
+// Where the page is looked at: the page itself, or (where the engine's window is no narrower) the
+// page in a frame of the width asked for, a viewport of its own.
+function inPage(engine) {
+  return {evaluate: (body, ...args) => engine.evaluate(body, ...args)};
+}
+
+function inFrame(engine) {
+  return {
+    evaluate: (body, ...args) => engine.evaluate((source, given) => {
+      const w = document.querySelector('iframe').contentWindow;
+      return w.eval(`(${source})`)(...given);
+    }, body.toString(), args),
+  };
+}
+
+async function axeViolations(view) {
+  await view.evaluate(source => { if (!window.axe) (0, eval)(source); }, axeSource);
+  return view.evaluate(async () => {
     const result = await axe.run(document, {resultTypes: ['violations']});
     return result.violations.map(v => `${v.id} (${v.impact}): ${v.help}, at ${v.nodes.slice(0, 3).map(n => n.target.join(' ')).join('; ')}`);
   });
 }
 
+// The states the page's figures can be in, each reached as a reader reaches it (a link, a typed
+// cell) and named; `ready` and `then` are said in the page's own words, as expressions run there.
+const STATES = [
+  {name: 'running', fragment: null},
+  {name: 'a pass open and stepped, a corner followed', fragment: 'frame=30&view=world&pitch=0&yaw=0&pass=left&edge=1&corner=0',
+   ready: '!document.getElementById("pass-view").hidden && !document.getElementById("corner-journey").hidden'},
+  {name: 'the learner\'s polygon with a cell refused, its vertices\' handles in a pass',
+   fragment: 'frame=19&view=world&pitch=0&yaw=0&pass=near&edge=0&polygon=0.5,0.5,0,1;-0.5,0.5,0,1;0,-0.5,0,-1',
+   ready: 'document.querySelectorAll("#pass-handles .handle").length === 3',
+   then: `(() => {
+     const input = document.querySelector('#polygon-table input');
+     input.value = 'abc';
+     input.dispatchEvent(new Event('change', {bubbles: true}));
+     return document.getElementById('polygon-message').classList.contains('refused');
+   })()`},
+  ...CHAPTER_IDS.map(id => ({name: `chapter ${id}`, fragment: `chapter=${id}`, ready: `orlavaneDebug.state().chapter === '${id}'`})),
+];
+
+async function setLanguageIn(view, code) {
+  await view.evaluate(c => {
+    const choice = document.getElementById('language');
+    choice.value = c;
+    choice.dispatchEvent(new Event('change', {bubbles: true}));
+  }, code);
+  await waitUntil(() => view.evaluate(c => document.documentElement.lang === c, code), `the page to speak ${code}`);
+}
+
+// Every state in both languages, at the viewport's width: what axe-core finds, each named by where.
+async function everyState(view, width) {
+  const found = [];
+  for (const state of STATES) {
+    if (state.fragment) {
+      await view.evaluate(f => { location.hash = f; }, state.fragment);
+      await waitUntil(() => view.evaluate(ready => orlavaneDebug.state().paused && !orlavaneDebug.state().jumping && (0, eval)(ready),
+                                          state.ready), `${state.name} at ${width} px`);
+      if (state.then) await waitUntil(() => view.evaluate(then => (0, eval)(then), state.then), `${state.name}: its change`);
+    }
+    for (const language of ['en', 'de']) {
+      await setLanguageIn(view, language);
+      found.push(...(await axeViolations(view)).map(v => `${width} px, ${language}, ${state.name}: ${v}`));
+    }
+  }
+  return found;
+}
+
+function axeAt(width) {
+  return {
+    name: `axe-core finds no violation at ${width} px: running, a pass open and a corner followed, the learner's polygon with a cell refused, every chapter, in English and German`,
+    async run(t) {
+      const height = width < 500 ? 740 : 900;
+      let found;
+      if (width >= 447 || t.engine.can.narrow) {
+        await Page.open(t.engine, t.url, {width, height, size: null, mobile: width < 500});
+        const wide = await t.engine.evaluate(() => innerWidth);
+        check(wide === width, `the page's viewport is ${wide} px wide, not ${width}`);
+        found = await everyState(inPage(t.engine), width);
+      } else {
+        step(`${t.engine.name}'s window is no narrower than 447 px: the page is looked at in a ${width} x ${height} frame`);
+        const folder = fs.mkdtempSync(path.join(t.scratch, 'narrow-'));
+        withErrorRecorder(t.pageFile, folder);
+        fs.writeFileSync(path.join(folder, 'narrow.html'), `<!DOCTYPE html><html lang="en"><title>narrow</title><body style="margin:0">` +
+          `<iframe title="Orlavane" src="index.html" style="border:0;width:${width}px;height:${height}px"></iframe>`);
+        const server = await serve(folder);
+        try {
+          await t.engine.open(server.url('narrow.html'), {width: 500, height: height + 60});
+          const view = inFrame(t.engine);
+          await waitUntil(() => view.evaluate(() => !!(window.orlavaneDebug && orlavaneDebug.framesShown() > 0)), 'the page in the frame to draw');
+          found = await everyState(view, width);
+        } finally {
+          await server.stop();
+        }
+      }
+      check(found.length === 0, 'axe-core found:\n      ' + [...new Set(found)].join('\n      '));
+    },
+  };
+}
+
 export const A11Y_CHECKS = [
-  {
-    name: 'axe-core finds no violation, running and paused, with a pass open and a corner followed, in the learner\'s polygon, with the panel shown and hidden',
-    async run(t) {
-      const page = await t.open();
-      const found = [];
-      found.push(...await axeViolations(t.engine));
-      await page.goTo(30);
-      found.push(...await axeViolations(t.engine));
-      // A pass open large, stepped, and a corner followed.
-      await page.click('#panel .diagram[data-stage="left"]');
-      await page.click('#edge-on');
-      await page.click('#corner-choice input[value="0"]');
-      await waitUntil(() => t.engine.evaluate(() => !document.getElementById('corner-journey').hidden), 'the corner\'s journey');
-      found.push(...await axeViolations(t.engine));
-      // The learner's own polygon, a cell refused, and its vertices' handles in the pass opened large.
-      await page.click('#polygon-mode');
-      await waitUntil(() => t.engine.evaluate(() => !document.getElementById('polygon-editor').hidden), 'the learner\'s polygon');
-      await t.engine.evaluate(() => {
-        const input = document.querySelector('#polygon-table input');
-        input.value = 'abc';
-        input.dispatchEvent(new Event('change', {bubbles: true}));
-      });
-      await waitUntil(() => t.engine.evaluate(() => document.querySelectorAll('#pass-handles .handle').length > 0), 'the handles');
-      found.push(...await axeViolations(t.engine));
-      await page.click('#polygon-mode');
-      await page.click('#panel-toggle');
-      await waitUntil(() => t.engine.evaluate(() => document.getElementById('panel').hidden), 'the panel to hide');
-      found.push(...await axeViolations(t.engine));
-      check(found.length === 0, 'axe-core found:\n      ' + [...new Set(found)].join('\n      '));
-    },
-  },
-  {
-    name: 'axe-core finds no violation in any chapter of the lesson, in either language',
-    async run(t) {
-      const found = [];
-      for (const id of CHAPTER_IDS) {
-        await Page.open(t.engine, `${t.url}#chapter=${id}`);
-        await waitUntil(() => t.engine.evaluate(() => !document.getElementById('lesson').hidden && orlavaneDebug.state().paused),
-                        `the chapter ${id}`);
-        found.push(...(await axeViolations(t.engine)).map(v => `${id}: ${v}`));
-      }
-      // The last chapter again, in German.
-      await t.engine.evaluate(() => {
-        const choice = document.getElementById('language');
-        choice.value = 'de';
-        choice.dispatchEvent(new Event('change', {bubbles: true}));
-      });
-      try {
-        found.push(...(await axeViolations(t.engine)).map(v => `in German: ${v}`));
-      } finally {
-        await t.engine.evaluate(() => {
-          const choice = document.getElementById('language');
-          choice.value = 'en';
-          choice.dispatchEvent(new Event('change', {bubbles: true}));
-        });
-      }
-      check(found.length === 0, 'axe-core found:\n      ' + [...new Set(found)].join('\n      '));
-    },
-  },
+  axeAt(360),
+  axeAt(1280),
+  axeAt(1920),
   {
     name: 'every control is reached with Tab, in the order it is seen, with a visible focus',
     async run(t) {

@@ -5,10 +5,9 @@
 // chosen by the reader and kept, or followed from the browser's language; and the lesson printed.
 
 import {Page, check, step, waitUntil} from '../harness.mjs';
+import {bitsOf, inLanguage, noProblems} from './shared.mjs';
 
 export const CHAPTER_IDS = ['projection', 'inequalities', 'one-edge', 'six-planes', 'behind', 'back-to-world', 'divide-first', 'yourself'];
-
-const bitsOf = values => values.map(v => Array.from(new Uint32Array(new Float32Array([v.x, v.y, v.z, v.w]).buffer))).flat().join(',');
 
 // What the page shows now, and what the program computes now, for the figures.
 function shown(engine) {
@@ -76,18 +75,22 @@ export const CHAPTER_CHECKS = [
   {
     name: 'each chapter from its link: its moment what its words say, its figures shown and live, the rest set aside, its title and description',
     async run(t) {
+      await t.open();
+      const described = new Map([[await t.engine.evaluate(() => document.querySelector('meta[name="description"]').content), 'the program\'s page']]);
       for (const [i, id] of CHAPTER_IDS.entries()) {
         const page = await openChapter(t, `chapter=${id}`);
         const s = await shown(t.engine);
         check(s.title.startsWith(`${i + 1}. `) && s.pageTitle === `${s.title.slice(3)} \u2014 Orlavane`,
               `#chapter=${id}: titled "${s.title}", the page "${s.pageTitle}"`);
-        check(s.description.length > 40 && s.description !== (await t.engine.evaluate(() => orlavaneDebug.state().language)),
-              `#chapter=${id} has no description of its own`);
+        check(s.description.length > 40 && !described.has(s.description),
+              `#chapter=${id} has no description of its own: "${s.description}" is ${described.get(s.description) || 'too short'}'s`);
+        described.set(s.description, `#chapter=${id}`);
         check(CLAIMS[id](s), `#chapter=${id}, at frame ${s.state.frame}: its moment is not what its words say`);
+        const framesSaid = [...s.words.matchAll(/\bframe (\d+)/g)].map(m => Number(m[1]));
+        check(framesSaid.every(f => f === s.state.frame), `#chapter=${id} is at frame ${s.state.frame}, its words speak of frame ${framesSaid}`);
         checkLive(s, `#chapter=${id}`);
         check(Object.values(s.figures).some(v => v), `#chapter=${id} shows no figure beside its words`);
-        const problems = await page.problems();
-        check(problems.length === 0, `#chapter=${id}: the console reported ${problems.join('; ')}`);
+        await noProblems(page, `#chapter=${id}`);
       }
     },
   },
@@ -128,29 +131,50 @@ export const CHAPTER_CHECKS = [
       check((await fresh.view()).animating, 'the page with no fragment does not start the program running');
       const entry = await t.engine.evaluate(() => document.getElementById('lesson-entry').textContent);
       check(entry.includes('Continue the lesson: 3. One plane, one edge, four cases'), `the way into the lesson says "${entry}"`);
+      const href = await t.engine.evaluate(() => document.getElementById('lesson-entry').getAttribute('href'));
+      check(href === '#chapter=one-edge', `"${entry}" leads to ${href}`);
+      // Inside a chapter with the program running, the address keeps the chapter, so that a reload
+      // comes back to it.
+      await fresh.click('#lesson-entry');
+      await waitUntil(async () => (await shown(t.engine)).state.chapter === 'one-edge' && (await fresh.view()).animating === false,
+                      'the way into the lesson to open chapter 3');
+      await fresh.key('backslash');
+      await fresh.frames(5);
+      check((await fresh.view()).animating, 'backslash did not run the program in the chapter');
+      const running = await waitUntil(() => t.engine.evaluate(() => location.hash || null), 'the address while running');
+      check(running === '#chapter=one-edge', `while the program runs in chapter 3, the address is "${running}"`);
     },
   },
   {
-    name: 'in German: no string left in English by accident; numbers the German way; the choice kept across a reload',
+    name: 'in German: no string left in English by accident; numbers the German way, in the stepper, its output and the polygon\'s cells; the choice kept across a reload',
     async run(t) {
-      const page = await openChapter(t, 'chapter=behind');
+      await openChapter(t, 'chapter=behind');
       const phrases = await t.engine.evaluate(() => orlavaneDebug.words());
       check(phrases.length > 150, `only ${phrases.length} English phrases to look for`);
-      await t.engine.evaluate(() => {
-        const choice = document.getElementById('language');
-        choice.value = 'de';
-        choice.dispatchEvent(new Event('change', {bubbles: true}));
-      });
-      try {
-        await waitUntil(() => t.engine.evaluate(() => document.documentElement.lang === 'de'), 'the page to speak German');
+      await inLanguage(t.engine, 'de', async () => {
         // Everything the page says, in a chapter, a pass, a corner and the learner's own polygon.
         const said = [];
         const collect = async () => said.push(await t.engine.evaluate(() => [document.body.innerText,
           ...[...document.querySelectorAll('[aria-label]')].map(e => e.getAttribute('aria-label')),
           document.title, document.querySelector('meta[name="description"]').content].join('\n')));
         await collect();
+        // The stepper at frame 19's left pass, edge 0 (it leaves the inside): its t and its count
+        // of what is written so far, the German way and the right way round.
+        const stepper = await t.engine.evaluate(() => {
+          const {steps, edge} = orlavaneDebug.steps(), e = steps.edges[edge];
+          return {words: document.getElementById('step-words').textContent, t: e.t, written: e.outputStart + e.added,
+                  total: steps.output.length, caption: document.querySelector('#step-output caption').textContent};
+        });
+        const tShown = /t = dS \/ \(dS - dP\) = (-?\d+,\d{4})\b/.exec(stepper.words);
+        check(tShown && Math.abs(Number(tShown[1].replace(',', '.')) - stepper.t) < 1e-4,
+              `the German stepper does not write t = ${stepper.t} with a decimal comma: "${stepper.words}"`);
+        check(!/\d\.\d/.test(stepper.words), `the German stepper writes a decimal point: "${stepper.words}"`);
+        check(stepper.caption === `Bisher geschrieben: ${stepper.written} von ${stepper.total}`,
+              `after edge 0 of ${stepper.total} written vertices the German stepper says "${stepper.caption}"`);
         await t.engine.evaluate(() => { location.hash = 'chapter=yourself'; });
         await waitUntil(() => t.engine.evaluate(() => !document.getElementById('polygon-editor').hidden), 'the learner\'s polygon');
+        const cells = await t.engine.evaluate(() => [...document.querySelectorAll('#polygon-table input')].map(i => i.value));
+        check(cells.includes('0,5') && !cells.some(c => c.includes('.')), `the German polygon's cells show ${cells.join(' ')}`);
         await t.engine.evaluate(() => {
           const input = document.querySelector('#polygon-table input');
           input.value = 'abc';
@@ -160,18 +184,11 @@ export const CHAPTER_CHECKS = [
         const all = said.join('\n');
         const left = phrases.filter(p => all.includes(p));
         check(left.length === 0, `the German page still says in English: ${left.slice(0, 5).map(p => `"${p}"`).join(', ')}`);
-        check(/\d,\d{4}/.test(all), 'the German page writes no number with a decimal comma');
         check(/Kante 0 \(von den Kanten 0 bis 3\)/.test(all), 'the stepper does not speak German');
         // Kept across a reload.
         await t.open();
         check(await t.engine.evaluate(() => document.documentElement.lang) === 'de', 'the choice of German was not kept across a reload');
-      } finally {
-        await t.engine.evaluate(() => {
-          const choice = document.getElementById('language');
-          choice.value = 'en';
-          choice.dispatchEvent(new Event('change', {bubbles: true}));
-        });
-      }
+      });
       // Without a choice kept, the page follows the browser's languages.
       if (!t.engine.setLocale) {
         step(`${t.engine.name}'s driver cannot set the browser's language: following it is checked without a browser`);
@@ -194,6 +211,9 @@ export const CHAPTER_CHECKS = [
       await page.click('#edge-on');
       await page.click('#edge-on');
       await waitUntil(async () => (await shown(t.engine)).state.edge === 2, 'edge 2');
+      // The reader's camera, turned unlike about each axis.
+      await t.engine.evaluate(() => orlavaneDebug.setViewAngles(12.5, -40.25));
+      await page.frames(1);
       const before = await shown(t.engine);
       await t.engine.evaluate(() => window.dispatchEvent(new Event('beforeprint')));
       const handout = await t.engine.evaluate(() => [...document.querySelectorAll('#handout .handout-chapter')].map(c => ({
@@ -206,6 +226,8 @@ export const CHAPTER_CHECKS = [
       const after = await shown(t.engine);
       check(after.state.frame === before.state.frame && after.state.edge === 2 && after.state.chapter === 'one-edge',
             'making the handout moved the reader');
+      check(after.view.pitch === 12.5 && after.view.yaw === -40.25,
+            `making the handout turned the reader's camera from 12.5, -40.25 to ${after.view.pitch}, ${after.view.yaw}`);
       await t.engine.evaluate(() => window.dispatchEvent(new Event('afterprint')));
       check(await t.engine.evaluate(() => document.getElementById('handout').childElementCount) === 0, 'the handout stays after printing');
     },

@@ -2,6 +2,7 @@
 // notes for links that are not understood, and what dividing by w first would draw.
 
 import {Page, check, waitUntil} from '../harness.mjs';
+import {noProblems} from './shared.mjs';
 
 // Frames of the motion: every corner in front of the eye (w > 0) in frames 1 to 18; frame 19 is
 // the first with a corner behind it, and so is frame 30.
@@ -23,8 +24,7 @@ function pausePressed(engine) {
 
 // The frame's clip-space square as float bits: a fingerprint of the scene's world vertices.
 function fingerprint(engine) {
-  return engine.evaluate(() => orlavaneDebug.trace()[0].map(v =>
-    Array.from(new Uint32Array(new Float32Array([v.x, v.y, v.z, v.w]).buffer))).flat().join(','));
+  return engine.evaluate(() => orlavaneDebug.bits(orlavaneDebug.trace()[0]));
 }
 
 function divideFirst(engine) {
@@ -148,8 +148,7 @@ export const FRAME_CHECKS = [
         await waitUntil(async () => await page.frame() > start, `the program to run after the link ${fragment}`);
         const view = await page.view();
         check(!view.clipSpace && view.pitch === 0 && view.yaw === 0, `the link ${fragment} changed the view`);
-        const problems = await page.problems();
-        check(problems.length === 0, `the link ${fragment}: the console reported ${problems.join('; ')}`);
+        await noProblems(page, `the link ${fragment}`);
       }
     },
   },
@@ -183,8 +182,7 @@ export const FRAME_CHECKS = [
       // where the first snapshot of a run is kept; then frame by frame, noting each; then paused
       // with the page's button: all in one go, so that no frame of the display's comes between.
       const live = new Map(Object.entries(await t.engine.evaluate(() => {
-        const bits = () => orlavaneDebug.trace()[0].map(v =>
-          Array.from(new Uint32Array(new Float32Array([v.x, v.y, v.z, v.w]).buffer))).flat().join(',');
+        const bits = () => orlavaneDebug.bits(orlavaneDebug.trace()[0]);
         orlavaneDebug.runFrames(2046 - orlavaneDebug.frame());
         const seen = {};
         for (let i = 0; i < 100 && orlavaneDebug.frame() < 2051; ++i) {

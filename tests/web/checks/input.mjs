@@ -221,7 +221,7 @@ export const INPUT_CHECKS = [
       await page.key('space');
       await waitUntil(async () => !(await page.view()).animating, 'space on the focused pause button to pause');
       await page.frames(3);
-      let v = await page.view();
+      const v = await page.view();
       check(!v.animating && !v.clipSpace, 'space on the focused pause button acted twice, or also switched the view');
       await page.key('Enter');
       await waitUntil(async () => (await page.view()).animating, 'Enter on the focused pause button to resume');

@@ -7,10 +7,8 @@
 
 import {BLUE} from '../image.mjs';
 import {check, step, waitUntil} from '../harness.mjs';
+import {AXES, PLANES, SIGNS, fromBits} from './shared.mjs';
 
-const PLANES = ['left', 'right', 'bottom', 'top', 'near', 'far'];
-const AXES = ['x', 'x', 'y', 'y', 'z', 'z'];
-const SIGNS = [-1, 1, -1, 1, -1, 1];
 // Frames of the motion where every pass makes crossing points, and which between them change the
 // vertex count in every pass (frame 30: left, right, top, near, far; frame 100: bottom).
 const CUT_FRAMES = [30, 100];
@@ -34,16 +32,13 @@ async function panelShot(engine) {
 // The final polygon as the panel's table holds it: the exact float bits of x, y, z, w.
 function tablePolygon(engine) {
   return engine.evaluate(() => [...document.querySelectorAll('#clipped tbody tr')].map(r =>
-    [...r.querySelectorAll('td[data-bits]')].map(c => parseInt(c.getAttribute('data-bits'), 16))));
+    [...r.querySelectorAll('td[data-bits]')].map(c => c.getAttribute('data-bits'))));
 }
 
 // What clipPolygon returns for this frame's clip-space vertices, as float bits.
 function clipPolygonOfFrame(engine) {
-  return engine.evaluate(() => orlavaneDebug.clippedFrame().map(v =>
-    Array.from(new Uint32Array(new Float32Array([v.x, v.y, v.z, v.w]).buffer))));
+  return engine.evaluate(() => orlavaneDebug.bits(orlavaneDebug.clippedFrame()));
 }
-
-const fromBits = bits => new Float32Array(new Uint32Array([bits]).buffer)[0];
 
 // The trace the panel drew (its stages, each vertex with its crossing mark), and each diagram's
 // mapping from (a, w) to its pixels.
@@ -183,7 +178,7 @@ export const PANEL_CHECKS = [
       await page.goTo(CUT_FRAMES[0]);
       const polygon = await tablePolygon(t.engine);
       check(polygon.length, 'the frame\'s final polygon is empty');
-      check(JSON.stringify(polygon) === JSON.stringify(await clipPolygonOfFrame(t.engine)),
+      check(polygon.map(v => v.join(',')).join(';') === await clipPolygonOfFrame(t.engine),
             'the panel\'s final polygon differs from clipPolygon\'s');
       const last = (await captions(t.engine))[6].split('\u2192').pop().trim();
       check(last === String(polygon.length), `the far pass says ${last} vertices, the table has ${polygon.length}`);

@@ -4,9 +4,8 @@
 // in one line, with the last good polygon kept and nothing that is not finite reaching the
 // clipper; and a link to a polygon, the same bits, or a note for one that is not.
 
-import {Page, check, step, waitUntil} from '../harness.mjs';
-
-const bitsOf = polygon => JSON.stringify(polygon.map(v => Array.from(new Uint32Array(new Float32Array(v).buffer))));
+import {Page, Skip, check, waitUntil} from '../harness.mjs';
+import {STAGES, bitsOf, noProblems} from './shared.mjs';
 
 function state(engine) { return engine.evaluate(() => orlavaneDebug.state()); }
 
@@ -15,11 +14,6 @@ function polygon(engine) { return engine.evaluate(() => orlavaneDebug.state().po
 // The polygon the clipper is given now, as the panel's first stage has it.
 function clipperInput(engine) {
   return engine.evaluate(() => orlavaneDebug.trace()[0].map(v => [v.x, v.y, v.z, v.w]));
-}
-
-async function noProblems(page) {
-  const problems = await page.problems();
-  check(problems.length === 0, 'the console reported: ' + problems.join('; '));
 }
 
 function message(engine) { return engine.evaluate(() => document.getElementById('polygon-message').textContent); }
@@ -51,16 +45,16 @@ async function type(page, vertex, coordinate, words) {
 
 // Where vertex i's handle is drawn in a small diagram, in CSS pixels of the viewport.
 async function handleIn(page, stage, i) {
-  return page.engine.evaluate((name, index) => {
+  return page.engine.evaluate((name, index, stages) => {
     const canvas = document.querySelector(`#panel .diagrams .diagram[data-stage="${name}"] canvas`);
     canvas.scrollIntoView({block: 'center'});
-    const figure = ['input', 'left', 'right', 'bottom', 'top', 'near', 'far'].indexOf(name);
+    const figure = stages.indexOf(name);
     const view = orlavaneDebug.drawnTrace().views[figure], box = canvas.getBoundingClientRect();
     const k = 'xxxyyzz'.charAt(figure) === 'x' ? 0 : 'xxxyyzz'.charAt(figure) === 'y' ? 1 : 2;
     const v = orlavaneDebug.state().polygon[index], scale = canvas.clientWidth / 132;
     return [box.left + canvas.clientLeft + (view.half + v[k] * view.scale) * scale,
             box.top + canvas.clientTop + (view.half - v[3] * view.scale) * scale, view.scale * scale];
-  }, stage, i);
+  }, stage, i, STAGES);
 }
 
 export const POLYGON_CHECKS = [
@@ -116,15 +110,35 @@ export const POLYGON_CHECKS = [
       check(bitsOf(after) === bitsOf(await clipperInput(t.engine)), 'the clipper is not given the polygon dragged');
       check(!(await state(t.engine)).pass, 'the drag also opened the pass');
       check(!(await page.view()).dragging, 'the drag reached the program');
+      // In the pass opened large, drawn smaller on the page than its own pixels (as on a phone, or
+      // in a resized panel): the vertex still follows the pointer.
+      await page.click('#panel .diagram[data-stage="bottom"]');
+      await waitUntil(() => t.engine.evaluate(() => document.querySelectorAll('#pass-handles .handle').length === 4), 'the handles');
+      await t.engine.evaluate(() => { document.querySelector('.pass-canvas-box').style.width = '200px'; });
+      const [hx, hy, unit] = await waitUntil(() => t.engine.evaluate(() => {
+        const canvas = document.getElementById('pass-canvas');
+        canvas.scrollIntoView({block: 'center'});
+        const r = canvas.getBoundingClientRect(), view = orlavaneDebug.passDiagram(), v = orlavaneDebug.state().polygon[2];
+        const shrink = canvas.clientWidth / 320;
+        return r.width === 200 && [r.left + canvas.clientLeft + (view.half + v[1] * view.scale) * shrink,
+                                              r.top + canvas.clientTop + (view.half - v[3] * view.scale) * shrink, 1 / (view.scale * shrink)];
+      }), 'the pass\'s canvas to be drawn 200 px wide');
+      const held = await polygon(t.engine);
+      await t.engine.pointer('mouse', [{move: [hx, hy]}, {down: 'left'}, {move: [hx + 5, hy - 5]}, {move: [hx + 10, hy - 10]},
+                                       {up: 'left'}]);
+      const moved = await waitUntil(async () => {
+        const p = await polygon(t.engine);
+        return bitsOf(p) !== bitsOf(held) ? p : null;
+      }, 'the drag in the smaller pass to move the vertex');
+      check(Math.abs(moved[2][1] - held[2][1] - 10 * unit) < 1.5 * unit && Math.abs(moved[2][3] - held[2][3] - 10 * unit) < 1.5 * unit,
+            `a drag of (10, -10) CSS px on a pass drawn at 200 of its 320 px moved y by ${moved[2][1] - held[2][1]} and w by ` +
+            `${moved[2][3] - held[2][3]}, not ${10 * unit}`);
     },
   },
   {
     name: 'a finger drags a vertex as a mouse does, and the page does not scroll',
     async run(t) {
-      if (!t.engine.can.touch) {
-        step(`${t.engine.name}'s driver sends touch as a mouse: not checked`);
-        return;
-      }
+      if (!t.engine.can.touch) throw new Skip('its driver sends touch as a mouse');
       const page = await t.open();
       await enterMode(page);
       await loadPreset(page, 'inside');

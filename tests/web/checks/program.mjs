@@ -4,14 +4,10 @@
 import path from 'node:path';
 
 import {BLUE, GREEN, RED} from '../image.mjs';
-import {Page, check, hasAllColours, serve, step, waitUntil} from '../harness.mjs';
+import {check, hasAllColours, serve, step, waitUntil} from '../harness.mjs';
+import {noProblems} from './shared.mjs';
 import {withErrorRecorder} from '../engines.mjs';
 import {boxOf, colourAlong, lineWidth} from './pixels.mjs';
-
-async function noProblems(page) {
-  const problems = await page.problems();
-  check(problems.length === 0, 'the console reported: ' + problems.join('; '));
-}
 
 // Random input, but never Esc: keys that switch, pause or do nothing, and a mouse's buttons pressed
 // and released in any order, on the canvas and around it, above the rows of buttons (which would
@@ -185,8 +181,12 @@ export const PROGRAM_CHECKS = [
     },
   },
   {
-    name: 'from a static web server on 127.0.0.1 as from disk',
+    name: 'opened from disk (file:) and from a static web server on 127.0.0.1, the same page',
     async run(t) {
+      // From disk, whichever way the other checks open it in this engine.
+      const fromDisk = await t.open({url: t.fileUrl});
+      await fromDisk.waitForPicture(hasAllColours, 'red, green and blue from disk');
+      await noProblems(fromDisk, 'from disk');
       // The server serves a copy of the page, with the error recorder in it for an engine that
       // reports no errors of its own.
       const file = t.engine.can.console ? t.pageFile : withErrorRecorder(t.pageFile, t.scratch);
@@ -194,7 +194,7 @@ export const PROGRAM_CHECKS = [
       try {
         const page = await t.open({url: server.url(path.basename(file))});
         await page.waitForPicture(hasAllColours, 'red, green and blue from the server');
-        await noProblems(page);
+        await noProblems(page, 'from the server');
       } finally {
         await server.stop();
       }

@@ -7,11 +7,9 @@
 
 import {RED} from '../image.mjs';
 import {Page, check, step, waitUntil} from '../harness.mjs';
+import {AXES, PLANES, SIGNS, fromBits} from './shared.mjs';
 
-const PLANES = ['left', 'right', 'bottom', 'top', 'near', 'far'];
 const FIRST_BEHIND = 19;  // the first frame with a corner behind the eye
-
-const fromBits = hex => new Float32Array(new Uint32Array([parseInt(hex, 16)]).buffer)[0];
 
 // The pass view as shown: its title, the edge stepped to and its case, the step's words, and its
 // tables read back as the floats their cells keep.
@@ -82,9 +80,26 @@ function shownCorner(engine) {
       shown: !journey.hidden, text: journey.textContent,
       steps: [...journey.querySelectorAll('li')].map(li => li.textContent),
       matrices: [...journey.querySelectorAll('table.matrix')].map(t => [...t.querySelectorAll('td')].map(c => c.textContent)),
+      bounds: [...journey.querySelectorAll('table.bounds tr')].map(r => [...r.cells].map(c => c.textContent)),
       marked: !mark.hidden, at: [ring.left - box.left, ring.top - box.top],
     };
   });
+}
+
+// The corner's six boundary values as shown, each its own plane's formula of the clip coordinates
+// shown (left w + x, right w - x, ...), with its side, and the planes it is said to be outside.
+function checkCornerBounds(corner, clip, frame) {
+  const outside = [];
+  corner.bounds.forEach(([plane, shownD, side], p) => {
+    const d = clip[3] + SIGNS[p] * -clip['xyz'.indexOf(AXES[p])];
+    check(plane === PLANES[p] && Math.abs(Number(shownD) - d) < 3e-4,
+          `frame ${frame}: the corner's ${plane} boundary value is shown as ${shownD}, not ${PLANES[p]}'s ${d.toFixed(4)}`);
+    check(side === (d < 0 ? 'outside' : 'inside'), `frame ${frame}: d = ${shownD} against ${plane} is said to be ${side}`);
+    if (d < 0) outside.push(PLANES[p]);
+  });
+  const said = outside.length === 0 ? 'Inside all six planes.' : outside.length === 1 ? `Outside the ${outside[0]} plane.`
+    : `Outside the ${outside.slice(0, -1).join(', ')} and ${outside[outside.length - 1]} planes.`;
+  check(corner.steps[5].includes(said), `frame ${frame}: the corner is outside ${outside.join(', ') || 'no plane'}, but its journey says: ${corner.steps[5]}`);
 }
 
 // The numbers of "(a, b, c, d)" in a step's words.
@@ -97,7 +112,7 @@ export const STEP_CHECKS = [
       const page = await t.open();
       await page.goTo(30);
       await openPass(page, 'left');
-      let shown = await shownPass(t.engine);
+      const shown = await shownPass(t.engine);
       check(shown.title === 'left: inside where x \u2265 -w, that is w + x \u2265 0', `the left pass is titled "${shown.title}"`);
       await page.click('#pass-close');
       await waitUntil(async () => !(await shownPass(t.engine)).open, 'the pass to close');
@@ -146,9 +161,8 @@ export const STEP_CHECKS = [
       check(behind.length === 2, `the corner behind the eye is named in ${behind.length} steps, not the 2 edges it ends or starts`);
       check(shown.onDisabled, 'Next edge is still usable at the last edge');
       check(shown.words.includes('That was the last edge'), `the last edge says: ${shown.words}`);
-      const pass = await t.engine.evaluate(() => orlavaneDebug.trace()[1].map(v =>
-        Array.from(new Uint32Array(new Float32Array([v.x, v.y, v.z, v.w]).buffer)).map(b => b.toString(16).padStart(8, '0'))));
-      check(JSON.stringify(shown.output.map(r => r.slice(0, 4))) === JSON.stringify(pass),
+      const pass = await t.engine.evaluate(() => orlavaneDebug.bits(orlavaneDebug.trace()[1]));
+      check(shown.output.map(r => r.slice(0, 4).join(',')).join(';') === pass,
             'after the last edge, the output is not the polygon clipToPlane wrote for the left pass');
       // Every other pass of the frame: each vertex's d, by its plane's formula.
       for (let plane = 1; plane < 6; ++plane) {
@@ -168,6 +182,10 @@ export const STEP_CHECKS = [
       const edge = async () => (await shownPass(t.engine)).edge;
       await page.key('ArrowRight');
       await waitUntil(async () => await edge() === 1, 'ArrowRight to step to edge 1');
+      await page.key('ArrowDown');
+      await waitUntil(async () => await edge() === 2, 'ArrowDown to step on to edge 2');
+      await page.key('ArrowUp');
+      await waitUntil(async () => await edge() === 1, 'ArrowUp to step back to edge 1');
       await page.key('End');
       const last = (await shownPass(t.engine)).vertices.length - 1;
       await waitUntil(async () => await edge() === last, `End to step to edge ${last}`);
@@ -205,7 +223,7 @@ export const STEP_CHECKS = [
       const program = await t.engine.evaluate(i => orlavaneDebug.trace()[0][i], chosen);
       ['x', 'y', 'z', 'w'].forEach((c, k) => check(Math.abs(program[c] - clip[k]) < 1e-4,
                                                    `frame 30: corner ${chosen}'s clip coordinates shown ${clip}, the clipper's input (${Object.values(program)})`));
-      check(corner.text.includes('Inside all six planes') || corner.text.includes('Outside the'), 'the corner\'s sides are not said');
+      checkCornerBounds(corner, clip, 30);
       // The ring, in both views, on the red outline's corner.
       for (const view of ['world', 'clip-space']) {
         if (view === 'clip-space') await page.key('space');
@@ -233,6 +251,7 @@ export const STEP_CHECKS = [
       const corner = await shownCorner(t.engine);
       check(corner.text.includes('behind the eye') && corner.text.includes('opposite side'),
             `frame 19, corner ${behind} (w < 0) says: ${corner.steps[corner.steps.length - 1]}`);
+      checkCornerBounds(corner, numbersIn(corner.steps[4]).pop(), FIRST_BEHIND);
       check(!corner.marked, 'a corner behind the eye is ringed on the canvas');
     },
   },

@@ -2,6 +2,7 @@
 // outside (window.orlavaneDebug). It holds nothing of its own but the hooks a test asks for; the
 // page never reads it.
 
+import {floatBits} from './floats.js';
 import {TABLES} from './i18n.js';
 import {KEY_BACKSLASH} from './keys.js';
 
@@ -49,6 +50,12 @@ export function debugHandle(parts) {
     /** @param {number} x @param {number} y @param {number} z */
     placeSquare: (x, y, z) => program.placeSquare(x, y, z),
     spinAngle: () => program.spinAngle(),
+    /**
+     * Vertices as one string of their floats' bits, as the tests compare them: each vertex an
+     * array [x, y, z, w] or a record {x, y, z, w}.
+     * @param {(number[] | {x: number, y: number, z: number, w: number})[]} vertices
+     */
+    bits: vertices => vertices.map(v => (Array.isArray(v) ? v : [v.x, v.y, v.z, v.w]).map(floatBits).join(',')).join(';'),
     heapInUse: () => program.heapInUse(),
     /** The trace the panel's diagrams show, and each diagram's mapping. */
     drawnTrace: () => ({stages: panel.drawn, views: panel.figures.map(f => f.diagram.view)}),
@@ -81,6 +88,8 @@ export function debugHandle(parts) {
     },
     /** What dividing first gives now, read from the program afresh (not as the figure shows it). */
     divideFirstNow: () => program.divideFirst(),
+    /** The mapping of the pass opened large's diagram. */
+    passDiagram: () => passView.diagram.view,
     /** The steps of the pass open large, and the edge shown. */
     steps: () => ({steps: passView.steps, edge: passView.edge}),
     /** @param {number} pass */

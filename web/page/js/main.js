@@ -24,6 +24,7 @@ import {Handout} from './handout.js';
 import {text} from './i18n.js';
 import {LessonView} from './lesson.js';
 import {PageWords} from './words.js';
+import {ScrollRegions} from './scroll_regions.js';
 
 /** @typedef {import('./program.js').ProgramModule} ProgramModule */
 
@@ -98,7 +99,8 @@ function start(doc) {
     canvas: byId('canvas', HTMLCanvasElement), passes: byQuery('#panel .diagrams', HTMLElement), pass: byId('pass-view', HTMLElement), corner: byId('corner-view', HTMLElement),
     polygon: byId('polygon-view', HTMLElement), divideFirst: byQuery('#panel [data-figure="divideFirst"]', HTMLElement), table: byId('clipped', HTMLTableElement),
   });
-  const parts = [words, controls, passView, panel, corner, divideFirst, time, player, address, polygonEditor, lesson, handout];
+  const regions = new ScrollRegions([...doc.querySelectorAll('.scroll')].filter(e => e instanceof HTMLElement), store);
+  const parts = [words, regions, controls, passView, panel, corner, divideFirst, time, player, address, polygonEditor, lesson, handout];
 
   // What the program shows, read into the record after each frame.
   const canvas = byId('canvas', HTMLCanvasElement);

@@ -48,6 +48,8 @@ export const DE = {
   'legend.axes': 'Achsen',
   'legend.axesWorld': 'x rot, y grün, z blau, je eine Einheit lang',
   'legend.axesClip': 'keine',
+  'legend.keysTable': 'Die Tasten und das Ziehen des Programms',
+  'legend.coloursTable': 'Was jede Farbe in beiden Ansichten zeigt',
 
   // The status line
   'status.running': 'Läuft. Die Tasten wirken, sobald die Seite offen ist.',
@@ -127,6 +129,7 @@ export const DE = {
   'step.last': 'Das war die letzte Kante: die {count} geschriebenen Ecken sind die Ausgabe des Durchgangs, so wie clipToPlane sie schrieb.',
   'step.written': 'Bisher geschrieben: {count} von {total}',
   'step.crossing': 'Schnittpunkt',
+  'step.numbersCaption': 'Die Enden S und P der Kante, ihre Randwerte und der Schnittpunkt',
 
   // One corner followed
   'corner.title': 'Eine Ecke, durch jede Matrix',

@@ -49,6 +49,8 @@ export const EN = {
   'legend.axes': 'axes',
   'legend.axesWorld': 'x red, y green, z blue, one unit long',
   'legend.axesClip': 'none',
+  'legend.keysTable': 'The program\u2019s keys and drag',
+  'legend.coloursTable': 'What each colour shows in either view',
 
   // The status line
   'status.running': 'Running. Keys work as soon as the page is open.',
@@ -130,6 +132,7 @@ export const EN = {
   'step.last': 'That was the last edge: the {count} vertices written are the pass\u2019s output, as clipToPlane wrote them.',
   'step.written': 'Written so far: {count} of {total}',
   'step.crossing': 'crossing point',
+  'step.numbersCaption': 'The edge\u2019s ends S and P, their boundary values, and the crossing point',
 
   // One corner followed
   'corner.title': 'One corner, through every matrix',
