@@ -76,6 +76,8 @@ async function everyState(view, width) {
       found.push(...(await axeViolations(view)).map(v => `${width} px, ${language}, ${state.name}: ${v}`));
     }
   }
+  // The reader's choice is kept: the checks after this one find the page in English.
+  await setLanguageIn(view, 'en');
   return found;
 }
 
