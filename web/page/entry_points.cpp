@@ -124,6 +124,13 @@ constexpr Field DIVIDE_FIRST_FIELDS[] = {
     FIELD(DivideFirstBlock, differs, nullptr)};
 constexpr Record DIVIDE_FIRST = record<DivideFirstBlock>(DIVIDE_FIRST_FIELDS);
 
+constexpr Field QUESTION_FIELDS[] = {
+    FIELD(QuestionBlock, made, nullptr),   FIELD(QuestionBlock, kind, nullptr),   FIELD(QuestionBlock, seed, nullptr),
+    FIELD(QuestionBlock, frame, nullptr),  FIELD(QuestionBlock, pass, nullptr),   FIELD(QuestionBlock, edge, nullptr),
+    FIELD(QuestionBlock, corner, nullptr), FIELD(QuestionBlock, vertex, nullptr), FIELD(QuestionBlock, answer, nullptr),
+    FIELD(QuestionBlock, point, &VEC4)};
+constexpr Record QUESTION = record<QuestionBlock>(QUESTION_FIELDS);
+
 constexpr Field POLYGON_INPUT_FIELDS[] = {FIELD(PolygonInputBlock, vertices, &VEC4)};
 constexpr Record POLYGON_INPUT = record<PolygonInputBlock>(POLYGON_INPUT_FIELDS);
 
@@ -136,7 +143,7 @@ struct Block {
 };
 constexpr Block BLOCKS[] = {{"view", &VIEW},       {"corner", &CORNER},           {"trace", &TRACE},
                             {"steps", &STEPS},     {"clipped", &CLIP_POLYGON},    {"divideFirst", &DIVIDE_FIRST},
-                            {"polygonInput", &POLYGON_INPUT}};
+                            {"polygonInput", &POLYGON_INPUT}, {"question", &QUESTION}};
 
 constexpr bool describesEvery(const Block* blocks, size_t n)
 {
@@ -149,10 +156,16 @@ static_assert(describes(VEC4) && describes(TRACED_VERTEX) && describes(WINDOW_PO
               "each block's description is its record's declaration, field for field");
 
 // The names of an edge's kinds by their value (EdgeKind), of its notes by their bits (NOTE_*),
-// lowest first, of the presets by their index, and of the verdicts on a polygon (PolygonVerdict).
+// lowest first, of the presets by their index, of the verdicts on a polygon (PolygonVerdict), and of
+// the kinds of question (QuestionKind).
 constexpr const char* EDGE_KINDS[] = {"both-inside", "leaving", "both-outside", "entering"};
 constexpr const char* EDGE_NOTES[] = {"startOnPlane", "endOnPlane", "startBehind", "endBehind", "keptOnEdge"};
 constexpr const char* VERDICTS[] = {"taken", "too-few", "too-many", "not-finite"};
+constexpr const char* QUESTION_NAMES[] = {"clip-w",     "outside-planes", "edge-case", "crossing-t",  "crossing-place",
+                                          "pass-count", "behind-sides",   "world-z",   "divide-first"};
+static_assert(sizeof QUESTION_NAMES / sizeof *QUESTION_NAMES == QUESTION_KINDS && QUESTION_CLIP_W == 0 &&
+                  QUESTION_DIVIDE_FIRST == QUESTION_KINDS - 1,
+              "QUESTION_NAMES names the kinds of question by their values");
 static_assert(EDGE_BOTH_INSIDE == 0 && EDGE_LEAVING == 1 && EDGE_BOTH_OUTSIDE == 2 && EDGE_ENTERING == 3,
               "EDGE_KINDS names the kinds by their values");
 static_assert(NOTE_START_ON_PLANE == 1 && NOTE_END_ON_PLANE == 2 && NOTE_START_BEHIND == 4 && NOTE_END_BEHIND == 8 &&
@@ -172,6 +185,7 @@ DivideFirstBlock divideFirstBlock;
 ViewBlock viewBlock;
 CornerBlock cornerBlock;
 StepsBlock stepsBlock;
+QuestionBlock questionBlock;
 
 // A block as the page reads it: floats from its start.
 template <typename B>
@@ -285,6 +299,7 @@ EMSCRIPTEN_KEEPALIVE const char* orlavaneLayout()
     for (size_t i = 0; i < sizeof BLOCKS / sizeof *BLOCKS; ++i)
         json << (i ? ",\"" : "\"") << BLOCKS[i].name << "\":" << *BLOCKS[i].layout;
     json << "},\"names\":{\"edgeKinds\":" << EDGE_KINDS << ",\"edgeNotes\":" << EDGE_NOTES << ",\"verdicts\":" << VERDICTS
+         << ",\"questionKinds\":" << QUESTION_NAMES
          << ",\"presets\":[";
     for (int i = 0; i < PRESET_COUNT; ++i) json << (i ? ",\"" : "\"") << PRESETS[i].name << "\"";
     json << "]}}";
@@ -451,6 +466,29 @@ EMSCRIPTEN_KEEPALIVE int orlavaneGoToFrame(double n)
 EMSCRIPTEN_KEEPALIVE double orlavaneNextDifference(double limit)
 {
     return static_cast<double>(nextFrameWhereDividingFirstDiffers(&timeline(), static_cast<long long>(limit)));
+}
+
+// The question of a kind (QuestionKind) that a seed (0 to LAST_SEED, a whole number) names, with the
+// scene put at its frame (QuestionBlock); made = 0, with the scene where it was, when there is none.
+EMSCRIPTEN_KEEPALIVE const float* orlavaneMakeQuestion(int kind, double seed)
+{
+    std::memset(&questionBlock, 0, sizeof questionBlock);
+    if (!(seed >= 0 && seed <= LAST_SEED) || seed != static_cast<double>(static_cast<unsigned>(seed))) return floats(questionBlock);
+    Question q;
+    if (!makeQuestion(&q, &timeline(), kind, static_cast<unsigned>(seed))) return floats(questionBlock);
+    questionBlock = QuestionBlock{1, static_cast<float>(q.kind), static_cast<float>(q.seed), static_cast<float>(q.frame),
+                                  static_cast<float>(q.pass), static_cast<float>(q.edge), static_cast<float>(q.corner),
+                                  static_cast<float>(q.vertex), q.answer, q.point};
+    return floats(questionBlock);
+}
+
+// The clipped polygon's vertex i mapped back to the world, as the world view draws it; all zero for
+// no such vertex.
+EMSCRIPTEN_KEEPALIVE const float* orlavaneWorldVertex(int i)
+{
+    static Vec4 world;
+    if (!worldVertexOfClipped(&world, &scene, i)) world = Vec4{0, 0, 0, 0};
+    return &world.x;
 }
 
 // The view and the input as the program holds them (ViewBlock).

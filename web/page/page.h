@@ -229,6 +229,56 @@ bool followCorner(CornerJourney* journey, const SceneState* state, int corner);
 // after the camera, which OpenGL clips away.
 bool cornerOnCanvas(float window[2], const SceneState* state, int corner);
 
+// --- Questions the learner answers, each made from a moment of the motion
+
+// What a question asks, and of what. The chapters of the lesson each ask some of them.
+enum QuestionKind {
+    QUESTION_CLIP_W = 0,          // a corner's w in clip coordinates, from its world coordinates
+    QUESTION_OUTSIDE_PLANES = 1,  // which planes a corner in front of the eye is outside (several may be)
+    QUESTION_EDGE_CASE = 2,       // the case of an edge S -> P of a pass
+    QUESTION_CROSSING_T = 3,      // t where an edge crosses its pass's plane
+    QUESTION_CROSSING_PLACE = 4,  // where an edge crosses its pass's plane, in the pass's (a, w) diagram
+    QUESTION_PASS_COUNT = 5,      // how many vertices a pass writes
+    QUESTION_BEHIND_SIDES = 6,    // which of the left and right planes a corner behind the eye is outside
+    QUESTION_WORLD_Z = 7,         // a clipped vertex's world z, mapped back by the inverse frustum matrix
+    QUESTION_DIVIDE_FIRST = 8,    // whether dividing by w first draws another polygon at this frame
+};
+constexpr int QUESTION_KINDS = 9;
+
+// A question is named by its kind and a seed from 0 to LAST_SEED: the seed picks the frame where
+// the search for a moment with the kind's property starts (1 to QUESTION_START_FRAMES), and which
+// of the frame's corners, passes or edges it asks about; the search goes at most QUESTION_SEARCH
+// frames on. The same kind and seed make the same question.
+constexpr unsigned LAST_SEED = 999999;
+constexpr long long QUESTION_START_FRAMES = 20000;
+constexpr long long QUESTION_SEARCH = 5000;
+
+struct Question {
+    QuestionKind kind;
+    unsigned seed;
+    long long frame;  // the frame of the motion it is about
+    int pass;         // the pass it is about, 0 to 5 in the clipper's order, or -1
+    int edge;         // the edge of that pass, or -1
+    int corner;       // the square's corner, 0 to 3, or -1
+    int vertex;       // the vertex of the clipped polygon, or -1
+    // The right answer, by kind: the corner's clip w (CLIP_W); a bit per plane it is outside,
+    // 1 << plane (OUTSIDE_PLANES, BEHIND_SIDES, which asks only of bits 1 and 2); the edge's
+    // EdgeKind (EDGE_CASE); the stepper's t (CROSSING_T, CROSSING_PLACE); the pass's output count (PASS_COUNT); the
+    // mapped-back vertex's z (WORLD_Z); 1 when dividing first draws another polygon (DIVIDE_FIRST).
+    float answer;
+    Vec4 point;       // CROSSING_PLACE: the crossing point the pass wrote, in clip coordinates
+};
+
+// Makes the question of a kind that a seed names, with its answer from the program's own functions
+// (the corner journey, the stepper, the trace, the clipper, the divide-first pipeline), and leaves
+// the program's scene at the question's frame (through the timeline). False, with the scene where
+// it was, for a kind or seed out of range or when the search finds no frame with the property.
+bool makeQuestion(Question* q, Timeline* timeline, int kind, unsigned seed);
+
+// The clipped polygon's vertex i mapped back to the world, as the world view draws it: the inverse
+// frustum matrix times the clip-space vertex. False for no such vertex.
+bool worldVertexOfClipped(Vec4* dst, const SceneState* state, int i);
+
 // --- The blocks the page's script reads
 //
 // Each of the page's entry points (entry_points.cpp) writes one of these records, floats only,
@@ -305,6 +355,12 @@ struct DivideFirstBlock {
     PolygonBlock<WindowPoint> right;
     PolygonBlock<WindowPoint> first;
     float behind, noPoint, differs;
+};
+
+// A question made (Question), and 1 in `made` when one was.
+struct QuestionBlock {
+    float made, kind, seed, frame, pass, edge, corner, vertex, answer;
+    Vec4 point;
 };
 
 // Where the page writes a polygon of its own: x, y, z, w per vertex.

@@ -10,6 +10,7 @@
 
 import {momentText, parseFragment} from './links.js';
 import {text} from './i18n.js';
+import {QUESTION_KINDS, kindIndex, questionId, randomSeed} from './questions.js';
 
 /** @typedef {import('./links.js').Moment} Moment */
 
@@ -28,8 +29,10 @@ export class MomentAddress {
    * @param {StatusLine} status
    * @param {MomentPlayer} player  shows a link's moment
    * @param {(words: string) => void} note  says in one line what of a link was not used ('' clears it)
+   * @param {import('./practice.js').Practice} practice  which kind of question practice brings back next
    */
-  constructor(elements, program, store, status, player, note) {
+  constructor(elements, program, store, status, player, note, practice) {
+    this.practice = practice;
     this.elements = elements;
     this.program = program;
     this.store = store;
@@ -50,7 +53,7 @@ export class MomentAddress {
     window.addEventListener('hashchange', this.onHashChange);
     this.stopWatching = [
       store.watch(['started'], state => { if (state.started) this.take(location.hash); }),
-      store.watch(['frame', 'clipSpace', 'pitch', 'yaw', 'paused', 'jumping', 'pass', 'edge', 'corner', 'polygon', 'chapter'],
+      store.watch(['frame', 'clipSpace', 'pitch', 'yaw', 'paused', 'jumping', 'pass', 'edge', 'corner', 'polygon', 'chapter', 'question'],
                   state => this.follow(state)),
       store.watch(['ended'], state => { if (state.ended) elements.copy.disabled = true; }),
     ];
@@ -60,7 +63,7 @@ export class MomentAddress {
   static momentOf(state) {
     return {frame: state.frame, clipSpace: state.clipSpace, pitch: state.pitch, yaw: state.yaw,
             pass: state.pass, edge: state.pass === null ? null : state.edge,
-            corner: state.polygon ? null : state.corner, polygon: state.polygon, chapter: state.chapter};
+            corner: state.polygon ? null : state.corner, polygon: state.polygon, chapter: state.chapter, question: state.question};
   }
 
   /** @param {Moment} moment */
@@ -73,8 +76,9 @@ export class MomentAddress {
    */
   follow(state) {
     if (!state.started || state.jumping || !history.replaceState) return;
-    // While running, no moment: only the chapter read, if any.
-    const wanted = state.paused ? '#' + momentText(MomentAddress.momentOf(state)) : state.chapter ? `#chapter=${state.chapter}` : '';
+    // While running, no moment: only the chapter read, if any, and its question.
+    const wanted = state.paused || state.question ? '#' + momentText(MomentAddress.momentOf(state))
+      : state.chapter ? `#chapter=${state.chapter}` : '';
     const since = performance.now() - this.written;
     if (this.waiting) clearTimeout(this.waiting);
     this.waiting = 0;
@@ -116,9 +120,20 @@ export class MomentAddress {
       this.note(text('link.notUsed', {problems: reading.problems.join('; ')}));
       return;
     }
-    this.note('');
-    const chapterAlone = reading.given.length === 1 && reading.moment.chapter;
-    this.player.play(chapterAlone ? this.player.chapterMoment(/** @type {string} */ (reading.moment.chapter)) : reading.moment);
+    this.note(reading.dropped.length ? text('link.ignored', {problems: reading.dropped.join('; ')}) : '');
+    if (reading.practice) {
+      // A new question of the kind practice brings back first.
+      const kind = kindIndex(this.practice.order()[0]);
+      this.store.set({chapter: QUESTION_KINDS[kind].chapter, question: questionId(kind, randomSeed()), questionShown: false});
+      return;
+    }
+    const {chapter, question} = reading.moment;
+    if (question) {
+      this.store.set({chapter, question, questionShown: false});
+      return;
+    }
+    const chapterAlone = chapter && reading.given.filter(key => key !== 'question').length === 1;
+    this.player.play(chapterAlone ? this.player.chapterMoment(/** @type {string} */ (chapter)) : reading.moment);
   }
 
   dispose() {

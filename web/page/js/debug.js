@@ -23,12 +23,14 @@ import {KEY_BACKSLASH} from './keys.js';
  * @property {DivideFirstFigure} divideFirst
  * @property {TimeControls} time
  * @property {import('./handout.js').Handout} handout
+ * @property {import('./question_view.js').QuestionView} questions
+ * @property {import('./practice.js').Practice} practice
  * @property {Set<() => void>} frameStartHooks  run as each frame starts, before its animation step
  */
 
 /** @param {DebugParts} parts */
 export function debugHandle(parts) {
-  const {program, store, panel, passView, corner, divideFirst, time, handout, frameStartHooks} = parts;
+  const {program, store, panel, passView, corner, divideFirst, time, handout, questions, practice, frameStartHooks} = parts;
   const glut = () => /** @type {Record<string, any>} */ (program.module.orlavaneGlut || {});
   return {
     /** The page's state record, as a copy. */
@@ -88,6 +90,12 @@ export function debugHandle(parts) {
     },
     /** What dividing first gives now, read from the program afresh (not as the figure shows it). */
     divideFirstNow: () => program.divideFirst(),
+    /** The question open, as shown: its kind, seed, frame, answer and how it was answered. */
+    question: () => questions.shown,
+    /** The question of a kind and seed, as the program makes it (the scene goes to its frame). @param {number} kind @param {number} seed */
+    makeQuestion: (kind, seed) => program.makeQuestion(kind, seed),
+    /** The kinds of question in the order practice brings them back. */
+    practiceOrder: () => practice.order(),
     /** The mapping of the pass opened large's diagram. */
     passDiagram: () => passView.diagram.view,
     /** The steps of the pass open large, and the edge shown. */

@@ -83,7 +83,7 @@ export class Handout {
     const doc = this.root.ownerDocument, state = this.store.state;
     /** @type {Moment} */
     const reading = {frame: state.frame, clipSpace: state.clipSpace, pitch: state.pitch, yaw: state.yaw, pass: state.pass,
-                     edge: state.edge, corner: state.corner, polygon: state.polygon, chapter: state.chapter};
+                     edge: state.edge, corner: state.corner, polygon: state.polygon, chapter: state.chapter, question: state.question};
     const wasRunning = !state.paused, here = chapterIndex(state.chapter);
     const heading = doc.createElement('h1');
     heading.textContent = text('lesson.handout');

@@ -8,9 +8,14 @@
 //   - Outside the lesson the page is the program's page as it is without it; a link at the top
 //     leads into the lesson, or back to the chapter last read (kept in localStorage).
 //   - A chapter's words are HTML from the page's own language tables.
+//   - While a question of the chapter is open and not yet answered, the figures that would show its
+//     answer are set aside too (questions.js names them).
+//   - The chapter list says of each chapter with questions how many of its kinds were answered
+//     right (practice.js keeps the record).
 
 import {CHAPTERS, chapterIndex} from './chapters.js';
 import {count, text} from './i18n.js';
+import {QUESTION_KINDS, kindsOf, readQuestionId} from './questions.js';
 import {keep, kept} from './words.js';
 
 /** @typedef {import('./state.js').PageState} PageState */
@@ -39,14 +44,16 @@ export class LessonView {
   /**
    * @param {LessonElements} elements
    * @param {PageStore} store
+   * @param {import('./practice.js').Practice} practice
    */
-  constructor(elements, store) {
+  constructor(elements, store, practice) {
     this.elements = elements;
     this.store = store;
+    this.practice = practice;
     this.shown = null;
     // Drawn with the program's first frame, not before: the first number written in a language
     // loads what it needs, and the first frame need not wait for it.
-    this.stopWatching = store.watch(['started', 'chapter', 'language'], (state, changed) => {
+    this.stopWatching = store.watch(['started', 'chapter', 'language', 'question', 'questionShown', 'answered'], (state, changed) => {
       if (!state.started) return;
       this.render(state);
       // Reached from the lesson's own links: the reader's eye goes to the chapter's title.
@@ -63,8 +70,11 @@ export class LessonView {
     doc.body.toggleAttribute('data-lesson', i >= 0);
     e.root.hidden = i < 0;
     this.entry(i);
-    // The figures the chapter speaks of; outside the lesson, all.
-    const figures = i >= 0 ? CHAPTERS[i].figures : null;
+    // The figures the chapter speaks of, but those a question not yet answered keeps back; outside
+    // the lesson, all.
+    const asked = state.question && !state.questionShown ? readQuestionId(state.question) : null;
+    const keptBack = asked ? QUESTION_KINDS[asked.kind].keeps : [];
+    const figures = i >= 0 ? CHAPTERS[i].figures.filter(f => !keptBack.includes(f)) : null;
     for (const figure of doc.querySelectorAll('[data-figure]')) {
       figure.classList.toggle('set-aside', !!figures && !figures.includes(/** @type {any} */ (figure.getAttribute('data-figure'))));
     }
@@ -76,6 +86,14 @@ export class LessonView {
       link.textContent = chapterText('title', c.id);
       if (k === i) link.setAttribute('aria-current', 'page');
       item.appendChild(link);
+      // How many of its kinds of question were answered right, once at least one was.
+      const kinds = kindsOf(c.id), right = kinds.filter(kind => this.practice.rightOnce(kind.id)).length;
+      if (right) {
+        const mark = doc.createElement('span');
+        mark.className = 'right-count';
+        mark.textContent = text('lesson.rightCount', {right: count(right), total: count(kinds.length)});
+        item.append(' ', mark);
+      }
       return item;
     }));
     e.title.textContent = text('lesson.numbered', {number: count(i + 1), title: chapterText('title', chapter.id)});

@@ -6,7 +6,8 @@
 //   - A moment is a frame, a view and the camera's two angles, and what the page has open there:
 //     a pass and the edge stepped to, and a corner followed. Its fragment is
 //     [chapter=ID&]frame=N&view=world|clip&pitch=P&yaw=Y[&pass=left&edge=E][&corner=C]
-//     [&polygon=x,y,z,w;...], the angles in degrees as
+//     [&polygon=x,y,z,w;...], or chapter=ID&question=KIND.SEED for a question (which names its own
+//     moment), or practice for the next question practice brings back; the angles in degrees as
 //     the program stores them (single-precision floats), written with the fewest digits that read
 //     back to the same float, and numbers always as plain digits, whatever the page's language.
 //     Keys left out take the start's values: no pass open, no corner followed, the square.
@@ -26,12 +27,15 @@
  * @property {import('./polygon.js').ClipVertex[] | null} polygon  the learner's own polygon, shown
  *   instead of the square
  * @property {string | null} chapter  the lesson's chapter read, by its id
+ * @property {string | null} question  the question open in the chapter, "kind.seed"
  */
 
 /**
- * @typedef {{moment: Moment, given: string[], problems?: undefined} | {problems: string[], moment?: undefined}} Reading
- *   a fragment read: the moment, and the keys the fragment gave, when every part is understood;
- *   else what was not
+ * @typedef {{moment: Moment, given: string[], dropped: string[], practice: boolean, problems?: undefined} |
+ *           {problems: string[], moment?: undefined}} Reading
+ *   a fragment read: the moment, the keys the fragment gave, what of it was dropped (a question that
+ *   is none: the chapter is read without it), and whether it asks for practice, when the rest is
+ *   understood; else what was not
  */
 
 import {chapterIndex} from './chapters.js';
@@ -39,6 +43,7 @@ import {floatText} from './floats.js';
 import {text as say} from './i18n.js';
 import {PLANES} from './planes.js';
 import {polygonText, readPolygon} from './polygon.js';
+import {QUESTION_KINDS, readQuestionId} from './questions.js';
 
 export {floatText};
 
@@ -47,6 +52,7 @@ const MOST_EDGES = 143;  // the most edges a pass can have (a pass's room, less 
 
 /** @param {Moment} moment @returns {string} the fragment naming it, without '#' */
 export function momentText(moment) {
+  if (moment.question) return `chapter=${moment.chapter}&question=${moment.question}`;
   let fragment = (moment.chapter ? `chapter=${moment.chapter}&` : '') +
                  `frame=${moment.frame}&view=${moment.clipSpace ? 'clip' : 'world'}` +
                  `&pitch=${floatText(moment.pitch)}&yaw=${floatText(moment.yaw)}`;
@@ -58,7 +64,8 @@ export function momentText(moment) {
 
 /** @returns {Moment} the start's moment: frame 0, the world view, no pass, no corner */
 export function startMoment() {
-  return {frame: 0, clipSpace: false, pitch: 0, yaw: 0, pass: null, edge: null, corner: null, polygon: null, chapter: null};
+  return {frame: 0, clipSpace: false, pitch: 0, yaw: 0, pass: null, edge: null, corner: null, polygon: null, chapter: null,
+          question: null};
 }
 
 /**
@@ -72,8 +79,9 @@ export function parseFragment(hash, lastFrame) {
   if (!text) return null;
   const moment = startMoment();
   /** @type {string[]} */
-  const problems = [];
+  const problems = [], dropped = [];
   const seen = new Set();
+  let practice = false;
   for (const part of text.split('&')) {
     const equals = part.indexOf('=');
     let key, value;
@@ -113,6 +121,12 @@ export function parseFragment(hash, lastFrame) {
     } else if (key === 'chapter') {
       if (value && chapterIndex(value) >= 0) moment.chapter = value;
       else problems.push(say('problem.chapter', {value: String(value)}));
+    } else if (key === 'question') {
+      const asked = readQuestionId(value || '');
+      if (asked) moment.question = `${QUESTION_KINDS[asked.kind].id}.${asked.seed}`;
+      else dropped.push(say('problem.question', {value: String(value)}));
+    } else if (key === 'practice' && value === null) {
+      practice = true;
     } else if (key === 'polygon') {
       const read = readPolygon(value || '');
       if (read.vertices) moment.polygon = read.vertices;
@@ -126,5 +140,15 @@ export function parseFragment(hash, lastFrame) {
     moment.edge = null;
   }
   if (moment.pass !== null && moment.edge === null) moment.edge = 0;
-  return problems.length ? {problems} : {moment, given: [...seen]};
+  // A question belongs to a chapter: without one it is its kind's; with another it is dropped.
+  const asked = moment.question ? readQuestionId(moment.question) : null;
+  if (asked) {
+    const chapter = QUESTION_KINDS[asked.kind].chapter;
+    if (!moment.chapter) moment.chapter = chapter;
+    if (moment.chapter !== chapter) {
+      dropped.push(say('problem.questionChapter', {value: String(moment.question), chapter: String(moment.chapter)}));
+      moment.question = null;
+    }
+  }
+  return problems.length ? {problems} : {moment, given: [...seen], dropped, practice};
 }

@@ -23,6 +23,9 @@ import {TimeControls} from './time.js';
 import {Handout} from './handout.js';
 import {text} from './i18n.js';
 import {LessonView} from './lesson.js';
+import {Practice} from './practice.js';
+import {QuestionView} from './question_view.js';
+import {QUESTION_KINDS} from './questions.js';
 import {PageWords} from './words.js';
 import {ScrollRegions} from './scroll_regions.js';
 
@@ -90,17 +93,25 @@ function start(doc) {
   };
   const player = new MomentPlayer(program, store, status, time,
                                   polygon => (polygon ? polygonEditor.enter(polygon) : polygonEditor.leave()), note);
-  const address = new MomentAddress({copy: byId('copy-link', HTMLButtonElement)}, program, store, status, player, note);
+  const practice = new Practice(QUESTION_KINDS.map(kind => kind.id));
+  const address = new MomentAddress({copy: byId('copy-link', HTMLButtonElement)}, program, store, status, player, note, practice);
   const lesson = new LessonView({
     root: byId('lesson', HTMLElement), list: byId('chapter-list', HTMLOListElement), title: byId('chapter-title', HTMLElement), text: byId('chapter-text', HTMLElement),
     previous: byId('chapter-previous', HTMLAnchorElement), next: byId('chapter-next', HTMLAnchorElement), leave: byId('lesson-leave', HTMLAnchorElement), entry: byId('lesson-entry', HTMLAnchorElement),
-  }, store);
+  }, store, practice);
+  const questions = new QuestionView({
+    root: byId('question', HTMLElement), asks: byId('question-asks', HTMLElement), open: byId('question-open', HTMLElement),
+    prompt: byId('question-prompt', HTMLElement), form: byId('question-form', HTMLFormElement), answer: byId('question-answer', HTMLElement),
+    check: byId('question-check', HTMLButtonElement), show: byId('question-show', HTMLButtonElement),
+    another: byId('question-another', HTMLButtonElement), close: byId('question-close', HTMLAnchorElement),
+    link: byId('question-link', HTMLAnchorElement), message: byId('question-message', HTMLElement), feedback: byId('question-feedback', HTMLElement),
+  }, program, store, player, practice);
   const handout = new Handout(byId('handout', HTMLElement), byId('lesson-print', HTMLButtonElement), program, store, player, {
     canvas: byId('canvas', HTMLCanvasElement), passes: byQuery('#panel .diagrams', HTMLElement), pass: byId('pass-view', HTMLElement), corner: byId('corner-view', HTMLElement),
     polygon: byId('polygon-view', HTMLElement), divideFirst: byQuery('#panel [data-figure="divideFirst"]', HTMLElement), table: byId('clipped', HTMLTableElement),
   });
   const regions = new ScrollRegions([...doc.querySelectorAll('.scroll')].filter(e => e instanceof HTMLElement), store);
-  const parts = [words, regions, controls, passView, panel, corner, divideFirst, time, player, address, polygonEditor, lesson, handout];
+  const parts = [words, regions, controls, passView, panel, corner, divideFirst, time, player, address, polygonEditor, lesson, questions, handout];
 
   // What the program shows, read into the record after each frame.
   const canvas = byId('canvas', HTMLCanvasElement);
@@ -141,7 +152,8 @@ function start(doc) {
       store.set({ended: true, jumping: false});
     },
   });
-  Object.assign(window, {orlavaneDebug: debugHandle({program, store, panel, passView, corner, divideFirst, time, handout, frameStartHooks})});
+  Object.assign(window, {orlavaneDebug: debugHandle({program, store, panel, passView, corner, divideFirst, time, handout, questions,
+                                                     practice, frameStartHooks})});
   return module;
 }
 

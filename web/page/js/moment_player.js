@@ -66,7 +66,8 @@ export class MomentPlayer {
           edge = 0;
         }
       }
-      this.store.set({pass: moment.pass, edge, corner: moment.polygon ? null : moment.corner, chapter: moment.chapter});
+      this.store.set({pass: moment.pass, edge, corner: moment.polygon ? null : moment.corner, chapter: moment.chapter,
+                      question: moment.question});
       if (quiet) return;
       if (moment.chapter) this.status.say('status.showingChapter', {number: count(chapterIndex(moment.chapter) + 1), frame: count(moment.frame)});
       else this.status.say('status.showingLink', {frame: count(moment.frame)});

@@ -46,6 +46,21 @@
  * @property {(i: number) => number} _orlavaneLoadPreset
  * @property {() => number} _orlavaneSpinAngle
  * @property {() => number} _orlavaneHeapInUse
+ * @property {(kind: number, seed: number) => number} _orlavaneMakeQuestion
+ * @property {(vertex: number) => number} _orlavaneWorldVertex
+ */
+
+/**
+ * @typedef {object} Question  a question the program made, and its answer
+ * @property {number} kind  its index in the program's kinds of question
+ * @property {number} seed
+ * @property {number} frame  the frame it is about; the scene is there
+ * @property {number | null} pass  the pass it is about, 0 to 5
+ * @property {number | null} edge  the edge of that pass
+ * @property {number | null} corner  the square's corner
+ * @property {number | null} vertex  the clipped polygon's vertex
+ * @property {number} answer  by kind: a number, a count, a bit per plane, an edge's case, 1 or 0
+ * @property {Vertex} point  for a place: the crossing point the pass wrote
  */
 
 /**
@@ -168,12 +183,15 @@ export const LAYOUT = {
     divideFirst: record(['right', 1, polygonOf(record('x', 'y', 'z'))], ['first', 1, polygonOf(record('x', 'y', 'z'))],
                         'behind', 'noPoint', 'differs'),
     polygonInput: record(['vertices', 12, VEC4]),
+    question: record('made', 'kind', 'seed', 'frame', 'pass', 'edge', 'corner', 'vertex', 'answer', ['point', 1, VEC4]),
   },
   names: {
     edgeKinds: ['both-inside', 'leaving', 'both-outside', 'entering'],
     edgeNotes: ['startOnPlane', 'endOnPlane', 'startBehind', 'endBehind', 'keptOnEdge'],
     verdicts: ['taken', 'too-few', 'too-many', 'not-finite'],
     presets: ['behind', 'onPlane', 'throughZero', 'behindAll', 'sliver', 'inside', 'outside', 'nonConvex'],
+    questionKinds: ['clip-w', 'outside-planes', 'edge-case', 'crossing-t', 'crossing-place', 'pass-count', 'behind-sides',
+                    'world-z', 'divide-first'],
   },
 };
 
@@ -361,6 +379,26 @@ export class Program {
       first: readPolygon(h, at + DIVIDE_FIRST.first, /** @type {Layout} */ (polygon)).map(point),
       behind: h[at + DIVIDE_FIRST.behind], noPoint: h[at + DIVIDE_FIRST.noPoint], differs: h[at + DIVIDE_FIRST.differs] === 1,
     };
+  }
+
+  /**
+   * The question of a kind a seed names, with the scene put at its frame; null when the program
+   * makes none.
+   * @param {number} kind @param {number} seed
+   * @returns {Question | null}
+   */
+  makeQuestion(kind, seed) {
+    const q = readRecord(this.heap, this.module._orlavaneMakeQuestion(kind, seed) >> 2, B.question);
+    if (!q.made) return null;
+    const index = (/** @type {number} */ i) => (i < 0 ? null : i);
+    return {kind: q.kind, seed: q.seed, frame: q.frame, pass: index(q.pass), edge: index(q.edge), corner: index(q.corner),
+            vertex: index(q.vertex), answer: q.answer, point: vertexOf(q.point)};
+  }
+
+  /** @param {number} i @returns {Vertex} the clipped polygon's vertex i mapped back to the world */
+  worldVertex(i) {
+    const at = this.module._orlavaneWorldVertex(i) >> 2;
+    return vertexOf(readRecord(this.heap, at, VEC4));
   }
 
   // --- The learner's own polygon

@@ -30,6 +30,9 @@
  * @property {import('./polygon.js').ClipVertex[] | null} polygon  the learner's own polygon, which
  *   the figures show instead of the square; null for the square
  * @property {string | null} chapter  the lesson's chapter read, by its id; null outside the lesson
+ * @property {string | null} question  the question open in the chapter, "kind.seed"; null for none
+ * @property {boolean} questionShown  the question open is answered (or shown): its figures show it
+ * @property {number} answered  how many answers the learner has given since the page opened
  * @property {string} language  the language the page speaks
  */
 
@@ -38,7 +41,7 @@ export function initialState() {
   return {
     started: false, ended: false, lastFrame: 0, frame: 0, sceneRevision: -1, clipSpace: false, pitch: 0, yaw: 0,
     paused: false, jumping: false, panelShown: true, pass: null, edge: 0, corner: null, canvasWidth: 0, canvasHeight: 0,
-    polygon: null, chapter: null, language: 'en',
+    polygon: null, chapter: null, question: null, questionShown: false, answered: 0, language: 'en',
   };
 }
 
