@@ -50,6 +50,20 @@ const STATES = [
      return document.getElementById('polygon-message').classList.contains('refused');
    })()`},
   ...CHAPTER_IDS.map(id => ({name: `chapter ${id}`, fragment: `chapter=${id}`, ready: `orlavaneDebug.state().chapter === '${id}'`})),
+  // A question unanswered (a point to place), answered wrong (a number), right (a choice), and shown.
+  ...[['unanswered', 'six-planes', 'crossing-place.5', ''],
+      ['answered wrong', 'projection', 'clip-w.5', `document.getElementById('question-number').value = 'abc';
+        document.getElementById('question-check').click();
+        document.getElementById('question-number').value = '1234';
+        document.getElementById('question-check').click();`],
+      ['answered right', 'one-edge', 'edge-case.5', `document.querySelectorAll('#question-answer input')[orlavaneDebug.questionAnswer().answer].click();
+        document.getElementById('question-check').click();`],
+      ['shown', 'six-planes', 'pass-count.5', `document.getElementById('question-show').click();`]]
+    .map(([name, chapter, question, act]) => ({
+      name: `a question ${name}`, fragment: `chapter=${chapter}&question=${question}`,
+      ready: `!!orlavaneDebug.question() && orlavaneDebug.question().frame === orlavaneDebug.state().frame`,
+      then: `(() => { ${act} return ${name === 'unanswered' ? 'true' : '!!orlavaneDebug.question().verdict'}; })()`,
+    })),
 ];
 
 async function setLanguageIn(view, code) {

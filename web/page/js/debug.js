@@ -92,6 +92,15 @@ export function debugHandle(parts) {
     divideFirstNow: () => program.divideFirst(),
     /** The question open, as shown: its kind, seed, frame, answer and how it was answered. */
     question: () => questions.shown,
+    /** The question open's place diagram: its mapping, its reach, and the point put; null for another kind. */
+    placeAnswer() {
+      const answer = /** @type {any} */ (questions.answer);
+      return answer && answer.diagram ? {...answer.diagram.view, reach: answer.reach, point: answer.point} : null;
+    },
+    /** The question open's right answer in full: its number or bits, and its point for a place. */
+    questionAnswer: () => (questions.data ? {answer: questions.data.question.answer, point: questions.data.question.point,
+                                            pass: questions.data.question.pass, edge: questions.data.question.edge,
+                                            corner: questions.data.question.corner, vertex: questions.data.question.vertex} : null),
     /** The question of a kind and seed, as the program makes it (the scene goes to its frame). @param {number} kind @param {number} seed */
     makeQuestion: (kind, seed) => program.makeQuestion(kind, seed),
     /** The kinds of question in the order practice brings them back. */
@@ -102,6 +111,8 @@ export function debugHandle(parts) {
     steps: () => ({steps: passView.steps, edge: passView.edge}),
     /** @param {number} pass */
     stepPass: pass => program.stepPass(pass),
+    /** @param {number} i corner i of the square this frame, through every matrix, read from the program afresh */
+    followCorner: i => program.followCorner(i),
     /** The corner followed, as shown. */
     corner: () => corner.shown,
     /**
