@@ -18,7 +18,8 @@
 //   - the lesson's jumps: the first to frame 1,000,000 from the start, until that frame is shown
 //     (it replays a million animation steps); then jumps to random frames up to 1,000,000, which
 //     the snapshots kept on the way make short, timed in batches (a browser's clock may be as
-//     coarse as a millisecond) for the median, and one by one for the worst.
+//     coarse as a millisecond) for the median, and one by one for the worst;
+//   - the lesson's questions: a new one made and shown, and an answer checked with its feedback.
 // Timed in the page with performance.now(); the machine's speed drifts, so read the ratios.
 
 import fs from 'node:fs';
@@ -147,6 +148,39 @@ async function polygonAnswers() {
           typed: {median: sorted(times.typed)[30], worst: sorted(times.typed)[59]}};
 }
 
+// The lesson's questions, every kind in its chapter: "Another one" pressed, until the new question
+// is made (the program's search for its moment, the moment played, its words and its way of
+// answering drawn) and until the next frame shown; then an answer checked, until its feedback is
+// drawn. Median and worst of six of each kind.
+async function questionTimes() {
+  const kinds = [['clip-w', 'projection'], ['outside-planes', 'inequalities'], ['edge-case', 'one-edge'], ['crossing-t', 'one-edge'],
+                 ['crossing-place', 'six-planes'], ['pass-count', 'six-planes'], ['behind-sides', 'behind'],
+                 ['world-z', 'back-to-world'], ['divide-first', 'divide-first']];
+  const times = {made: [], shown: [], checked: []};
+  const frame = () => new Promise(r => requestAnimationFrame(() => r()));
+  for (const [kind, chapter] of kinds) {
+    location.hash = `chapter=${chapter}&question=${kind}.1`;
+    while (!orlavaneDebug.question() || orlavaneDebug.question().kind !== kind) await frame();
+    for (let i = 0; i < 6; ++i) {
+      let start = performance.now();
+      document.getElementById('question-another').click();
+      times.made.push(performance.now() - start);
+      await frame();
+      times.shown.push(performance.now() - start);
+      const number = document.getElementById('question-number'), choice = document.querySelector('#question-answer input');
+      if (number) number.value = '0,5';
+      else if (choice) choice.click();
+      start = performance.now();
+      document.getElementById('question-check').click();
+      times.checked.push(performance.now() - start);
+      await frame();
+    }
+  }
+  const sorted = a => a.slice().sort((x, y) => x - y);
+  const figure = a => ({median: sorted(a)[a.length >> 1], worst: sorted(a)[a.length - 1]});
+  return {made: figure(times.made), shown: figure(times.shown), checked: figure(times.checked)};
+}
+
 // From the start, paused: the first jump to a million, until it is on the canvas.
 function firstJump() {
   return new Promise(resolve => {
@@ -198,8 +232,10 @@ async function measure(engineName, url, loads) {
     const polygon = await engine.evaluate(polygonAnswers);
     const jump = await engine.evaluate(firstJump);
     const jumps = await engine.evaluate(laterJumps);
+    const questions = await engine.evaluate(questionTimes);
     firstFrames.sort((a, b) => a - b);
-    return {firstFrame: firstFrames[firstFrames.length >> 1], requests, refresh, panel, ratio, following, steps, polygon, jump, jumps};
+    return {firstFrame: firstFrames[firstFrames.length >> 1], requests, refresh, panel, ratio, following, steps, polygon, jump, jumps,
+            questions};
   } finally {
     await engine.close();
   }
@@ -234,6 +270,11 @@ async function main(args) {
      f => `${ms(f.polygon.typed.median)} / ${ms(f.polygon.typed.worst)}`, 'under 16 ms'],
     ['first jump to frame 1,000,000, until it is shown', f => ms(f.jump), 'at most 1 s'],
     ['later jumps to random frames up to 1,000,000: median / worst', f => `${ms(f.jumps.median)} / ${ms(f.jumps.worst)}`, 'at most 16 ms'],
+    ['a new question made and shown ("Another one", every kind): its click answered, median / worst of 54',
+     f => `${ms(f.questions.made.median)} / ${ms(f.questions.made.worst)}`, 'at most 50 ms'],
+    ['the same, to the next frame shown, median / worst', f => `${ms(f.questions.shown.median)} / ${ms(f.questions.shown.worst)}`, ''],
+    ['an answer checked and its feedback drawn, median / worst of 54', f => `${ms(f.questions.checked.median)} / ${ms(f.questions.checked.worst)}`,
+     'at most 16 ms'],
   ];
   console.log(`| Figure | ${engines.join(' | ')} | Goal |`);
   console.log(`|---|${engines.map(() => '---|').join('')}---|`);

@@ -1,5 +1,6 @@
-// Usage: node tools/page_pictures.mjs [build-web/index.html] [docs]
+// Usage: node tools/page_pictures.mjs [build-web/index.html] [docs] [NAME]
 //
+// With NAME, only the pictures whose file names contain it.
 // Makes the README's pictures of the page, from the real page in Debian's headless Chromium, each
 // at a moment given by a link, so that they are the same on every run:
 //   page.png             the page at a desktop's size, at frame 333 with the camera turned by the
@@ -11,6 +12,8 @@
 //   corner-followed.png  a corner followed through every matrix, ringed on the canvas;
 //   preset-*.png         two of the learner's presets, clipped pass by pass;
 //   chapter-*.png        each chapter of the lesson;
+//   question-wrong.png   a question of chapter 3 answered wrongly: its feedback, and the figure that
+//                        shows the answer;
 //   handout.png          the first page of the printed lesson (Chromium's PDF, drawn by pdftoppm).
 // Run tools/web.sh first (it builds the page and installs the test clients this uses).
 
@@ -62,45 +65,94 @@ async function showMoment(engine, url, fragment, options) {
 
 // A picture of the page, in 64 colours (ImageMagick's convert, of the headless group): a third of
 // the bytes, and the page's flat colours unchanged to the eye.
+let only = '';
+
 async function save(engine, box, file) {
+  if (!path.basename(file).includes(only)) return;
   fs.writeFileSync(file, (await engine.screenshot(box)).toPng());
   execFileSync('convert', [file, '-colors', '64', `PNG8:${file}`]);
   console.log(file);
 }
 
+// Pictures of parts of the page put side by side, top-aligned, on white.
+async function saveSideBySide(engine, boxes, file) {
+  if (!path.basename(file).includes(only)) return;
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'orlavane-side-'));
+  try {
+    const parts = [];
+    for (const [i, box] of boxes.entries()) {
+      parts.push(path.join(scratch, `${i}.png`));
+      fs.writeFileSync(parts[i], (await engine.screenshot(box)).toPng());
+    }
+    execFileSync('convert', ['-background', 'white', ...parts, '+append', '-colors', '64', `PNG8:${file}`]);
+    console.log(file);
+  } finally {
+    fs.rmSync(scratch, {recursive: true, force: true});
+  }
+}
+
 async function main(args) {
   const pageFile = args[0] || path.join(here, '..', 'build-web', 'index.html');
   const docs = args[1] || path.join(here, '..', 'docs');
+  only = args[2] || '';
+  const wanted = (/** @type {string} */ name) => name.includes(only);
   const url = pathToFileURL(path.resolve(pageFile)).href;
   const engine = await launch('chromium');
   try {
-    await showMoment(engine, url, `frame=333&view=world&${TURN}`, {width: 1280, height: 860});
-    await save(engine, [0, 0, 1280, 860], path.join(docs, 'page.png'));
+    if (wanted('page.png')) {
+      await showMoment(engine, url, `frame=333&view=world&${TURN}`, {width: 1280, height: 860});
+      await save(engine, [0, 0, 1280, 860], path.join(docs, 'page.png'));
+    }
+    if (wanted('page-phone.png')) {
+      await showMoment(engine, url, `frame=333&view=world&${TURN}`, {width: 360, height: 740, mobile: true, scale: 2});
+      await save(engine, [0, 0, 360, 740], path.join(docs, 'page-phone.png'));
+    }
+    if (wanted('page-fullscreen.png')) {
+      const page = await showMoment(engine, url, `frame=333&view=world&${TURN}`, {width: 1280, height: 720});
+      await page.click('#fullscreen-button');
+      await waitUntil(() => engine.evaluate(() => !!document.fullscreenElement), 'full screen');
+      await page.frames(3);
+      await engine.evaluate(() => document.activeElement && document.activeElement.blur());
+      await save(engine, [0, 0, 1280, 720], path.join(docs, 'page-fullscreen.png'));
+    }
 
-    await showMoment(engine, url, `frame=333&view=world&${TURN}`, {width: 360, height: 740, mobile: true, scale: 2});
-    await save(engine, [0, 0, 360, 740], path.join(docs, 'page-phone.png'));
-
-    const page = await showMoment(engine, url, `frame=333&view=world&${TURN}`, {width: 1280, height: 720});
-    await page.click('#fullscreen-button');
-    await waitUntil(() => engine.evaluate(() => !!document.fullscreenElement), 'full screen');
-    await page.frames(3);
-    await engine.evaluate(() => document.activeElement && document.activeElement.blur());
-    await save(engine, [0, 0, 1280, 720], path.join(docs, 'page-fullscreen.png'));
-
-    for (const moment of LECTURE) {
+    for (const moment of LECTURE.filter(m => wanted(m.file))) {
       await showMoment(engine, url, moment.fragment, {width: 1280, height: 1080});
       await save(engine, [0, 0, 1280, 1080], path.join(docs, moment.file));
     }
 
     // Inside a pass, and one corner: the figures cut out of a tall page.
-    await showMoment(engine, url, 'frame=19&view=world&pitch=0&yaw=0&pass=left&edge=1', {width: 1280, height: 1700});
-    await save(engine, await figure(engine, ['#pass-view']), path.join(docs, 'pass-stepped.png'));
-    await showMoment(engine, url, 'frame=60&view=world&pitch=0&yaw=0&corner=0', {width: 1280, height: 1700});
-    await save(engine, await figure(engine, ['#stage .canvas-box', '#corner-view']), path.join(docs, 'corner-followed.png'));
+    if (wanted('pass-stepped.png')) {
+      await showMoment(engine, url, 'frame=19&view=world&pitch=0&yaw=0&pass=left&edge=1', {width: 1280, height: 1700});
+      await save(engine, await figure(engine, ['#pass-view']), path.join(docs, 'pass-stepped.png'));
+    }
+    if (wanted('corner-followed.png')) {
+      await showMoment(engine, url, 'frame=60&view=world&pitch=0&yaw=0&corner=0', {width: 1280, height: 1700});
+      await save(engine, await figure(engine, ['#stage .canvas-box', '#corner-view']), path.join(docs, 'corner-followed.png'));
+    }
+
+    // A question answered wrongly: the question with its feedback, beside the pass that shows the
+    // answer. The chapter's words above it are set aside for the picture.
+    if (wanted('question-wrong.png')) {
+      const page = await Page.open(engine, `${url}#chapter=one-edge&question=edge-case.4711`, {width: 1280, height: 1400, size: null});
+      await waitUntil(() => engine.evaluate(() => !!orlavaneDebug.question() && orlavaneDebug.question().frame === orlavaneDebug.state().frame),
+                      'the question');
+      await engine.evaluate(() => {
+        const right = orlavaneDebug.questionAnswer().answer;
+        document.querySelectorAll('#question-answer input')[(right + 1) % 4].click();
+        document.getElementById('question-check').click();
+        document.getElementById('chapter-text').classList.add('set-aside');
+      });
+      await page.frames(2);
+      await engine.evaluate(() => { document.activeElement && document.activeElement.blur(); scrollTo(0, 0); });
+      await saveSideBySide(engine, [await figure(engine, ['#question']), await figure(engine, ['#pass-view'])],
+                           path.join(docs, 'question-wrong.png'));
+    }
 
     // Two of the learner's presets, with what each pass and dividing first make of them: wholly
     // behind the eye; not convex. The editor's table between them is set aside for the picture.
-    for (const [name, i, pass, shown] of [['behind-all', 3, '', '[data-figure="divideFirst"]'], ['non-convex', 7, '', '[data-figure="divideFirst"]']]) {
+    for (const [name, i, pass, shown] of [['behind-all', 3, '', '[data-figure="divideFirst"]'], ['non-convex', 7, '', '[data-figure="divideFirst"]']]
+      .filter(([name]) => wanted(`preset-${name}.png`))) {
       await showMoment(engine, url, `frame=19&view=world&pitch=0&yaw=0${pass}`, {width: 1280, height: 1700});
       await engine.evaluate(() => document.getElementById('polygon-mode').click());
       await engine.evaluate(n => document.querySelector(`#polygon-presets button[data-preset="${n}"]`).click(), i);
@@ -113,11 +165,13 @@ async function main(args) {
 
     // Each chapter of the lesson, as a reader meets it.
     for (const [i, id] of CHAPTER_IDS.entries()) {
+      if (!wanted(`chapter-${i + 1}-${id}.png`)) continue;
       await showMoment(engine, url, `chapter=${id}`, {width: 1280, height: 900});
       await save(engine, [0, 0, 1280, 900], path.join(docs, `chapter-${i + 1}-${id}.png`));
     }
 
     // The printed lesson: its first page, as Chromium prints it to PDF, drawn by pdftoppm.
+    if (!wanted('handout.png')) return 0;
     execFileSync(path.join(here, 'install-packages.sh'), ['pictures'], {stdio: 'inherit'});
     await showMoment(engine, url, 'chapter=one-edge', {width: 1280, height: 900});
     await engine.evaluate(() => window.dispatchEvent(new Event('beforeprint')));

@@ -105,6 +105,7 @@ function start(doc) {
     check: byId('question-check', HTMLButtonElement), show: byId('question-show', HTMLButtonElement),
     another: byId('question-another', HTMLButtonElement), close: byId('question-close', HTMLAnchorElement),
     link: byId('question-link', HTMLAnchorElement), message: byId('question-message', HTMLElement), feedback: byId('question-feedback', HTMLElement),
+    withheld: byId('question-withheld', HTMLElement),
   }, program, store, player, practice);
   const handout = new Handout(byId('handout', HTMLElement), byId('lesson-print', HTMLButtonElement), program, store, player, {
     canvas: byId('canvas', HTMLCanvasElement), passes: byQuery('#panel .diagrams', HTMLElement), pass: byId('pass-view', HTMLElement), corner: byId('corner-view', HTMLElement),

@@ -43,6 +43,7 @@ import {planeName} from './sentences.js';
  * @property {HTMLAnchorElement} link  the link to the question
  * @property {HTMLElement} message  what is not an answer (a status region)
  * @property {HTMLElement} feedback  right or wrong, and why (a polite live region)
+ * @property {HTMLElement} withheld  says that the figures wait for the answer
  */
 
 export class QuestionView {
@@ -196,6 +197,7 @@ export class QuestionView {
                                       {reason: questionReason(data, v.placed)}) : '';
     e.feedback.setAttribute('data-verdict', v ? v.said : '');
     e.check.disabled = e.show.disabled = !!v;
+    e.withheld.hidden = !!v;
   }
 
   check() {
