@@ -20,7 +20,7 @@ const PLAIN = {
 
 export default [
   {
-    files: ['web/page/js/**/*.js', 'tests/web/**/*.mjs'],
+    files: ['web/page/js/**/*.js', 'web/page/editor/**/*.js', 'tests/web/**/*.mjs'],
     languageOptions: {ecmaVersion: 2022, sourceType: 'module'},
     rules: PLAIN,
   },

@@ -131,6 +131,11 @@ constexpr Field QUESTION_FIELDS[] = {
     FIELD(QuestionBlock, point, &VEC4)};
 constexpr Record QUESTION = record<QuestionBlock>(QUESTION_FIELDS);
 
+constexpr Field CASE_FIELDS[] = {FIELD(CaseBlock, made, nullptr),  FIELD(CaseBlock, source, nullptr),
+                                 FIELD(CaseBlock, frame, nullptr), FIELD(CaseBlock, plane, nullptr),
+                                 FIELD(CaseBlock, steps, &STEPS)};
+constexpr Record CASE = record<CaseBlock>(CASE_FIELDS);
+
 constexpr Field POLYGON_INPUT_FIELDS[] = {FIELD(PolygonInputBlock, vertices, &VEC4)};
 constexpr Record POLYGON_INPUT = record<PolygonInputBlock>(POLYGON_INPUT_FIELDS);
 
@@ -143,7 +148,8 @@ struct Block {
 };
 constexpr Block BLOCKS[] = {{"view", &VIEW},       {"corner", &CORNER},           {"trace", &TRACE},
                             {"steps", &STEPS},     {"clipped", &CLIP_POLYGON},    {"divideFirst", &DIVIDE_FIRST},
-                            {"polygonInput", &POLYGON_INPUT}, {"question", &QUESTION}};
+                            {"polygonInput", &POLYGON_INPUT}, {"question", &QUESTION},
+                            {"clipCase", &CASE}};
 
 constexpr bool describesEvery(const Block* blocks, size_t n)
 {
@@ -163,6 +169,10 @@ constexpr const char* EDGE_NOTES[] = {"startOnPlane", "endOnPlane", "startBehind
 constexpr const char* VERDICTS[] = {"taken", "too-few", "too-many", "not-finite"};
 constexpr const char* QUESTION_NAMES[] = {"clip-w",     "outside-planes", "edge-case", "crossing-t",  "crossing-place",
                                           "pass-count", "behind-sides",   "world-z",   "divide-first"};
+constexpr const char* CLIP_CASE_NAMES[] = {"frameBehind", "frameCrossing", "frameEdgeOutside", "frameFar",    "onPlane",
+                                           "wZero",       "inside",        "outside",          "sliver",      "nonConvex",
+                                           "triangle",    "twelve",        "onePoint",         "origin",      "random"};
+static_assert(sizeof CLIP_CASE_NAMES / sizeof *CLIP_CASE_NAMES == CASE_RANDOM + 1, "CLIP_CASE_NAMES names each source of a case");
 static_assert(sizeof QUESTION_NAMES / sizeof *QUESTION_NAMES == QUESTION_KINDS && QUESTION_CLIP_W == 0 &&
                   QUESTION_DIVIDE_FIRST == QUESTION_KINDS - 1,
               "QUESTION_NAMES names the kinds of question by their values");
@@ -186,6 +196,7 @@ ViewBlock viewBlock;
 CornerBlock cornerBlock;
 StepsBlock stepsBlock;
 QuestionBlock questionBlock;
+CaseBlock caseBlock;
 
 // A block as the page reads it: floats from its start.
 template <typename B>
@@ -229,6 +240,25 @@ void writePolygon(WindowPolygon* dst, const Vec4* polygon, int n)
 }
 
 void copyFloats(float* dst, const float* src, int n) { std::memcpy(dst, src, static_cast<size_t>(n) * sizeof(float)); }
+
+// A pass stepped edge by edge, written as its block: n vertices in, `written` out (as clipToPlane
+// wrote them), each input vertex's d, and an edge record per input vertex.
+void writeSteps(StepsBlock* b, const Vec4* in, int n, const Vec4* out, int written, ClipPlane plane)
+{
+    stepPass(&steps, in, n, written, plane);
+    b->plane = static_cast<float>(plane);
+    b->inputCount = static_cast<float>(steps.inputCount);
+    b->outputCount = static_cast<float>(steps.outputCount);
+    b->wholeInside = flag(steps.wholeInside);
+    std::memcpy(b->input, in, static_cast<size_t>(steps.inputCount) * sizeof(Vec4));
+    copyFloats(b->d, steps.d, steps.inputCount);
+    std::memcpy(b->output, out, static_cast<size_t>(steps.outputCount) * sizeof(Vec4));
+    for (int i = 0; i < steps.inputCount; ++i) {
+        const EdgeStep& e = steps.edges[i];
+        b->edges[i] = EdgeRecord{e.dStart, e.dEnd, static_cast<float>(e.kind), static_cast<float>(e.outputStart),
+                                 static_cast<float>(e.added), e.t, static_cast<float>(e.notes)};
+    }
+}
 
 // The number of times the square's world vertices have changed, as seen by the page's reads.
 float sceneRevision()
@@ -299,7 +329,7 @@ EMSCRIPTEN_KEEPALIVE const char* orlavaneLayout()
     for (size_t i = 0; i < sizeof BLOCKS / sizeof *BLOCKS; ++i)
         json << (i ? ",\"" : "\"") << BLOCKS[i].name << "\":" << *BLOCKS[i].layout;
     json << "},\"names\":{\"edgeKinds\":" << EDGE_KINDS << ",\"edgeNotes\":" << EDGE_NOTES << ",\"verdicts\":" << VERDICTS
-         << ",\"questionKinds\":" << QUESTION_NAMES
+         << ",\"questionKinds\":" << QUESTION_NAMES << ",\"caseSources\":" << CLIP_CASE_NAMES
          << ",\"presets\":[";
     for (int i = 0; i < PRESET_COUNT; ++i) json << (i ? ",\"" : "\"") << PRESETS[i].name << "\"";
     json << "]}}";
@@ -362,23 +392,27 @@ EMSCRIPTEN_KEEPALIVE const float* orlavaneStepPass(int pass)
     if (pass < 0 || pass > 5) return floats(stepsBlock);
     Vec4 source[MOST_VERTICES];
     tracePolygon(&trace, source, sourcePolygon(source));
-    const ClipPlane plane = static_cast<ClipPlane>(pass);
     const int n = trace.counts[pass], written = trace.counts[pass + 1];
-    stepPass(&steps, trace.polygons[pass], written || n * 3 / 2 <= POLYGON_ROOM ? n : 0, written, plane);
-    StepsBlock& b = stepsBlock;
-    b.plane = static_cast<float>(pass);
-    b.inputCount = static_cast<float>(steps.inputCount);
-    b.outputCount = static_cast<float>(steps.outputCount);
-    b.wholeInside = flag(steps.wholeInside);
-    std::memcpy(b.input, trace.polygons[pass], static_cast<size_t>(steps.inputCount) * sizeof(Vec4));
-    copyFloats(b.d, steps.d, steps.inputCount);
-    std::memcpy(b.output, trace.polygons[pass + 1], static_cast<size_t>(steps.outputCount) * sizeof(Vec4));
-    for (int i = 0; i < steps.inputCount; ++i) {
-        const EdgeStep& e = steps.edges[i];
-        b.edges[i] = EdgeRecord{e.dStart, e.dEnd, static_cast<float>(e.kind), static_cast<float>(e.outputStart),
-                                static_cast<float>(e.added), e.t, static_cast<float>(e.notes)};
-    }
+    writeSteps(&stepsBlock, trace.polygons[pass], written || n * 3 / 2 <= POLYGON_ROOM ? n : 0, trace.polygons[pass + 1], written,
+               static_cast<ClipPlane>(pass));
     return floats(stepsBlock);
+}
+
+// Case i of the grading of a learner's clipToPlane (0 to CLIP_CASES - 1), with clipToPlane's work on
+// it edge by edge (CaseBlock); made = 0 for no such case. The timeline is left at its frame.
+EMSCRIPTEN_KEEPALIVE const float* orlavaneClipCase(int i)
+{
+    std::memset(&caseBlock, 0, sizeof caseBlock);
+    ClipCase c;
+    if (!clipCase(&c, &timeline(), i)) return floats(caseBlock);
+    Vec4 out[POLYGON_ROOM];
+    const int written = clipToPlane(c.vertices, c.count, out, c.plane);
+    caseBlock.made = 1;
+    caseBlock.source = static_cast<float>(c.source);
+    caseBlock.frame = static_cast<float>(c.frame);
+    caseBlock.plane = static_cast<float>(c.plane);
+    writeSteps(&caseBlock.steps, c.vertices, c.count, out, written, c.plane);
+    return floats(caseBlock);
 }
 
 // Corner i of the square this frame, followed through every matrix, and where the frame draws it

@@ -279,6 +279,35 @@ bool makeQuestion(Question* q, Timeline* timeline, int kind, unsigned seed);
 // frustum matrix times the clip-space vertex. False for no such vertex.
 bool worldVertexOfClipped(Vec4* dst, const SceneState* state, int i);
 
+// --- The cases a learner's own clipToPlane is graded on
+
+// The polygons of the grading, each clipped against all six planes: the square at frames of the
+// motion that show a corner behind the eye, three planes cutting (an edge leaving and one entering
+// each), two edges wholly outside a plane, and the far plane cutting; a vertex exactly on a plane; a vertex at w = 0; wholly inside and
+// wholly outside; a sliver along a plane; a non-convex polygon that a pass crosses four times;
+// three and twelve vertices; all vertices one point (and that point the origin); and polygons
+// from a fixed seed. Named, in the order of the cases, by CLIP_CASE_NAMES.
+enum ClipCaseSource {
+    CASE_FRAME_BEHIND, CASE_FRAME_CROSSING, CASE_FRAME_EDGE_OUTSIDE, CASE_FRAME_FAR, CASE_ON_PLANE, CASE_W_ZERO,
+    CASE_INSIDE, CASE_OUTSIDE, CASE_SLIVER, CASE_NON_CONVEX, CASE_TRIANGLE, CASE_TWELVE, CASE_ONE_POINT, CASE_ORIGIN,
+    CASE_RANDOM,  // the first of CLIP_CASE_RANDOM polygons from a fixed seed
+};
+constexpr int CLIP_CASE_RANDOM = 6;
+constexpr int CLIP_CASE_POLYGONS = CASE_RANDOM + CLIP_CASE_RANDOM;
+constexpr int CLIP_CASES = 6 * CLIP_CASE_POLYGONS;
+
+struct ClipCase {
+    ClipCaseSource source;
+    long long frame;  // the frame of the motion its polygon is the square at, or -1
+    ClipPlane plane;
+    int count;
+    Vec4 vertices[MOST_VERTICES];
+};
+
+// Case i (0 to CLIP_CASES - 1): polygon i / 6 against plane i % 6. The frames are found once, by
+// the timeline, which is left at the frame it held. False for no such case.
+bool clipCase(ClipCase* c, Timeline* timeline, int i);
+
 // --- The blocks the page's script reads
 //
 // Each of the page's entry points (entry_points.cpp) writes one of these records, floats only,
@@ -361,6 +390,13 @@ struct DivideFirstBlock {
 struct QuestionBlock {
     float made, kind, seed, frame, pass, edge, corner, vertex, answer;
     Vec4 point;
+};
+
+// A case of the grading (ClipCase), and 1 in `made` when there is one; with clipToPlane's work on
+// it, edge by edge.
+struct CaseBlock {
+    float made, source, frame, plane;
+    StepsBlock steps;
 };
 
 // Where the page writes a polygon of its own: x, y, z, w per vertex.

@@ -8,26 +8,12 @@ import path from 'node:path';
 import {withErrorRecorder} from '../engines.mjs';
 import {Page, check, serve, step, waitUntil} from '../harness.mjs';
 import {CHAPTER_IDS} from './chapters.mjs';
+import {frameView, pageView, runScript} from './shared.mjs';
 
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
-// Where the page is looked at: the page itself, or (where the engine's window is no narrower) the
-// page in a frame of the width asked for, a viewport of its own.
-function inPage(engine) {
-  return {evaluate: (body, ...args) => engine.evaluate(body, ...args)};
-}
-
-function inFrame(engine) {
-  return {
-    evaluate: (body, ...args) => engine.evaluate((source, given) => {
-      const w = document.querySelector('iframe').contentWindow;
-      return w.eval(`(${source})`)(...given);
-    }, body.toString(), args),
-  };
-}
-
 async function axeViolations(view) {
-  await view.evaluate(source => { if (!window.axe) (0, eval)(source); }, axeSource);
+  await runScript(view, axeSource, 'axe');
   return view.evaluate(async () => {
     const result = await axe.run(document, {resultTypes: ['violations']});
     return result.violations.map(v => `${v.id} (${v.impact}): ${v.help}, at ${v.nodes.slice(0, 3).map(n => n.target.join(' ')).join('; ')}`);
@@ -35,34 +21,44 @@ async function axeViolations(view) {
 }
 
 // The states the page's figures can be in, each reached as a reader reaches it (a link, a typed
-// cell) and named; `ready` and `then` are said in the page's own words, as expressions run there.
+// cell, an answer) and named; `ready` says when it is there and `then` makes its change, each a
+// function run in the page with `args`.
 const STATES = [
   {name: 'running', fragment: null},
   {name: 'a pass open and stepped, a corner followed', fragment: 'frame=30&view=world&pitch=0&yaw=0&pass=left&edge=1&corner=0',
-   ready: '!document.getElementById("pass-view").hidden && !document.getElementById("corner-journey").hidden'},
+   ready: () => !document.getElementById('pass-view').hidden && !document.getElementById('corner-journey').hidden},
   {name: 'the learner\'s polygon with a cell refused, its vertices\' handles in a pass',
    fragment: 'frame=19&view=world&pitch=0&yaw=0&pass=near&edge=0&polygon=0.5,0.5,0,1;-0.5,0.5,0,1;0,-0.5,0,-1',
-   ready: 'document.querySelectorAll("#pass-handles .handle").length === 3',
-   then: `(() => {
+   ready: () => document.querySelectorAll('#pass-handles .handle').length === 3,
+   then: () => {
      const input = document.querySelector('#polygon-table input');
      input.value = 'abc';
      input.dispatchEvent(new Event('change', {bubbles: true}));
      return document.getElementById('polygon-message').classList.contains('refused');
-   })()`},
-  ...CHAPTER_IDS.map(id => ({name: `chapter ${id}`, fragment: `chapter=${id}`, ready: `orlavaneDebug.state().chapter === '${id}'`})),
+   }},
+  ...CHAPTER_IDS.map(id => ({name: `chapter ${id}`, fragment: `chapter=${id}`, ready: c => orlavaneDebug.state().chapter === c, args: [id]})),
   // A question unanswered (a point to place), answered wrong (a number), right (a choice), and shown.
-  ...[['unanswered', 'six-planes', 'crossing-place.5', ''],
-      ['answered wrong', 'projection', 'clip-w.5', `document.getElementById('question-number').value = 'abc';
+  ...[['unanswered', 'six-planes', 'crossing-place.5', () => true],
+      ['answered wrong', 'projection', 'clip-w.5', () => {
+        const field = document.getElementById('question-number');
+        field.value = 'abc';
         document.getElementById('question-check').click();
-        document.getElementById('question-number').value = '1234';
-        document.getElementById('question-check').click();`],
-      ['answered right', 'one-edge', 'edge-case.5', `document.querySelectorAll('#question-answer input')[orlavaneDebug.questionAnswer().answer].click();
-        document.getElementById('question-check').click();`],
-      ['shown', 'six-planes', 'pass-count.5', `document.getElementById('question-show').click();`]]
-    .map(([name, chapter, question, act]) => ({
+        field.value = '1234';
+        document.getElementById('question-check').click();
+        return !!orlavaneDebug.question().verdict;
+      }],
+      ['answered right', 'one-edge', 'edge-case.5', () => {
+        document.querySelectorAll('#question-answer input')[orlavaneDebug.questionAnswer().answer].click();
+        document.getElementById('question-check').click();
+        return !!orlavaneDebug.question().verdict;
+      }],
+      ['shown', 'six-planes', 'pass-count.5', () => {
+        document.getElementById('question-show').click();
+        return !!orlavaneDebug.question().verdict;
+      }]]
+    .map(([name, chapter, question, then]) => ({
       name: `a question ${name}`, fragment: `chapter=${chapter}&question=${question}`,
-      ready: `!!orlavaneDebug.question() && orlavaneDebug.question().frame === orlavaneDebug.state().frame`,
-      then: `(() => { ${act} return ${name === 'unanswered' ? 'true' : '!!orlavaneDebug.question().verdict'}; })()`,
+      ready: () => !!orlavaneDebug.question() && orlavaneDebug.question().frame === orlavaneDebug.state().frame, then,
     })),
 ];
 
@@ -81,9 +77,9 @@ async function everyState(view, width) {
   for (const state of STATES) {
     if (state.fragment) {
       await view.evaluate(f => { location.hash = f; }, state.fragment);
-      await waitUntil(() => view.evaluate(ready => orlavaneDebug.state().paused && !orlavaneDebug.state().jumping && (0, eval)(ready),
-                                          state.ready), `${state.name} at ${width} px`);
-      if (state.then) await waitUntil(() => view.evaluate(then => (0, eval)(then), state.then), `${state.name}: its change`);
+      await waitUntil(async () => await view.evaluate(() => orlavaneDebug.state().paused && !orlavaneDebug.state().jumping) &&
+                                  await view.evaluate(state.ready, ...(state.args || [])), `${state.name} at ${width} px`);
+      if (state.then) await waitUntil(() => view.evaluate(state.then), `${state.name}: its change`);
     }
     for (const language of ['en', 'de']) {
       await setLanguageIn(view, language);
@@ -105,7 +101,7 @@ function axeAt(width) {
         await Page.open(t.engine, t.url, {width, height, size: null, mobile: width < 500});
         const wide = await t.engine.evaluate(() => innerWidth);
         check(wide === width, `the page's viewport is ${wide} px wide, not ${width}`);
-        found = await everyState(inPage(t.engine), width);
+        found = await everyState(pageView(t.engine), width);
       } else {
         step(`${t.engine.name}'s window is no narrower than 447 px: the page is looked at in a ${width} x ${height} frame`);
         const folder = fs.mkdtempSync(path.join(t.scratch, 'narrow-'));
@@ -115,7 +111,7 @@ function axeAt(width) {
         const server = await serve(folder);
         try {
           await t.engine.open(server.url('narrow.html'), {width: 500, height: height + 60});
-          const view = inFrame(t.engine);
+          const view = frameView(t.engine);
           await waitUntil(() => view.evaluate(() => !!(window.orlavaneDebug && orlavaneDebug.framesShown() > 0)), 'the page in the frame to draw');
           found = await everyState(view, width);
         } finally {

@@ -9,6 +9,7 @@ import {Page, Skip, check, serve, step, waitUntil} from '../harness.mjs';
 import {withErrorRecorder} from '../engines.mjs';
 import {boxOf, lineWidth} from './pixels.mjs';
 import {CHAPTER_IDS} from './chapters.mjs';
+import {frameView} from './shared.mjs';
 
 const PHONE = {width: 360, height: 740};
 const BUSY = 'frame=19&view=world&pitch=0&yaw=0&pass=left&edge=1&corner=1';
@@ -88,17 +89,16 @@ export const LAYOUT_CHECKS = [
       const server = await serve(folder);
       try {
         await t.engine.open(server.url('phone.html'), {width: 500, height: 800});
-        const inFrame = body => t.engine.evaluate(`(() => { const w = document.querySelector('iframe').contentWindow;
-          return w.eval(${JSON.stringify(`(${body})()`)}); })()`);
-        await waitUntil(() => inFrame(() => !!(window.orlavaneDebug && orlavaneDebug.framesShown() > 0) &&
-                                            !document.getElementById('corner-journey').hidden),
+        const frame = frameView(t.engine);
+        await waitUntil(() => frame.evaluate(() => !!(window.orlavaneDebug && orlavaneDebug.framesShown() > 0) &&
+                                                   !document.getElementById('corner-journey').hidden),
                         'the page in the frame to draw, with the pass and the corner');
-        checkPhoneLayout(await inFrame(measureLayout));
+        checkPhoneLayout(await frame.evaluate(measureLayout));
         for (const id of CHAPTER_IDS) {
-          await inFrame(`() => { location.hash = 'chapter=${id}'; }`);
-          await waitUntil(() => inFrame(`() => orlavaneDebug.state().chapter === '${id}' && orlavaneDebug.state().paused &&
-                                               !orlavaneDebug.state().jumping`), `the chapter ${id} in the frame`);
-          const layout = await inFrame(measureLayout);
+          await frame.evaluate(c => { location.hash = `chapter=${c}`; }, id);
+          await waitUntil(() => frame.evaluate(c => orlavaneDebug.state().chapter === c && orlavaneDebug.state().paused &&
+                                                    !orlavaneDebug.state().jumping, id), `the chapter ${id} in the frame`);
+          const layout = await frame.evaluate(measureLayout);
           check(layout.scrollWidth <= PHONE.width, `#chapter=${id}: the page is ${layout.scrollWidth} px wide in a ${PHONE.width} px frame`);
         }
       } finally {

@@ -58,3 +58,37 @@ export async function noProblems(page, where = '') {
   const problems = await page.problems();
   check(problems.length === 0, `${where ? where + ': ' : ''}the console reported: ${problems.join('; ')}`);
 }
+
+// Where a check looks at the page: the page itself, or the page in the frame of a host page that
+// an engine shows when its window cannot be as narrow as the check needs. The page forbids eval
+// (its Content-Security-Policy), so the frame's view compiles each function in the host page and
+// runs it with the frame's window, document, location, classes and the page's debug handle as its
+// globals.
+export function pageView(engine) {
+  return {evaluate: (body, ...args) => engine.evaluate(body, ...args)};
+}
+
+export function frameView(engine) {
+  return {
+    evaluate: (body, ...args) => engine.evaluate((source, given) => {
+      const w = document.querySelector('iframe').contentWindow;
+      const names = ['window', 'document', 'location', 'orlavaneDebug', 'axe', 'Event', 'localStorage', 'getComputedStyle', 'scrollTo',
+                     'innerWidth', 'innerHeight', 'devicePixelRatio'];
+      const values = names.map(name => (typeof w[name] === 'function' && /^[a-z]/.test(name) ? w[name].bind(w) : w[name]));
+      values[0] = w;
+      return new Function(...names, `return (${source}).apply(this, arguments[arguments.length - 1]);`)
+        .call(w, ...values, given);
+    }, body.toString(), args),
+  };
+}
+
+// Runs a script's source in the page (or the frame) as the page's own inline scripts run: the
+// page allows those, and no eval.
+export async function runScript(view, source, global) {
+  await view.evaluate((text, name) => {
+    if (window[name]) return;
+    const script = document.createElement('script');
+    script.textContent = text;
+    document.head.appendChild(script);
+  }, source, global);
+}

@@ -132,8 +132,10 @@ export class MomentAddress {
       this.store.set({chapter, question, questionShown: false});
       return;
     }
-    const chapterAlone = chapter && reading.given.filter(key => key !== 'question').length === 1;
+    const chapterAlone = chapter && reading.given.filter(key => key !== 'question' && key !== 'code').length <= 1;
     this.player.play(chapterAlone ? this.player.chapterMoment(/** @type {string} */ (chapter)) : reading.moment);
+    // A learner's code, for the chapter's editor to show (and not to run).
+    if (reading.moment.code) this.store.set({code: reading.moment.code});
   }
 
   dispose() {

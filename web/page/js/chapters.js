@@ -10,7 +10,7 @@
  * @property {Figure[]} figures  the figures beside its words; the program's canvas is always there
  */
 
-/** @typedef {'passes' | 'pass' | 'corner' | 'polygon' | 'divideFirst' | 'table'} Figure */
+/** @typedef {'passes' | 'pass' | 'corner' | 'polygon' | 'divideFirst' | 'table' | 'code'} Figure */
 
 /** @type {Chapter[]} */
 export const CHAPTERS = [
@@ -22,6 +22,7 @@ export const CHAPTERS = [
   {id: 'back-to-world', moment: {frame: 199, clipSpace: false}, figures: ['table']},
   {id: 'divide-first', moment: {frame: 19, clipSpace: false}, figures: ['divideFirst']},
   {id: 'yourself', moment: {frame: 19, clipSpace: false, preset: 'throughZero', pass: 0, edge: 0}, figures: ['polygon', 'passes', 'pass', 'divideFirst']},
+  {id: 'write', moment: {frame: 30, clipSpace: false}, figures: ['code', 'passes']},
 ];
 
 /** @param {string | null} id @returns {number} its place in the lesson, or -1 */

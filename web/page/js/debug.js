@@ -25,12 +25,13 @@ import {KEY_BACKSLASH} from './keys.js';
  * @property {import('./handout.js').Handout} handout
  * @property {import('./question_view.js').QuestionView} questions
  * @property {import('./practice.js').Practice} practice
+ * @property {import('./write_view.js').WriteView} write
  * @property {Set<() => void>} frameStartHooks  run as each frame starts, before its animation step
  */
 
 /** @param {DebugParts} parts */
 export function debugHandle(parts) {
-  const {program, store, panel, passView, corner, divideFirst, time, handout, questions, practice, frameStartHooks} = parts;
+  const {program, store, panel, passView, corner, divideFirst, time, handout, questions, practice, write, frameStartHooks} = parts;
   const glut = () => /** @type {Record<string, any>} */ (program.module.orlavaneGlut || {});
   return {
     /** The page's state record, as a copy. */
@@ -103,6 +104,12 @@ export function debugHandle(parts) {
                                             corner: questions.data.question.corner, vertex: questions.data.question.vertex} : null),
     /** The question of a kind and seed, as the program makes it (the scene goes to its frame). @param {number} kind @param {number} seed */
     makeQuestion: (kind, seed) => program.makeQuestion(kind, seed),
+    /** The last grading of the learner's clipToPlane: how many cases agree, the first failing, its time. */
+    grading: () => write.shown,
+    /** The code in the chapter's editor. */
+    code: () => write.code(),
+    /** @param {number} i case i of the grading, as the program has it */
+    clipCase: i => program.clipCase(i),
     /** The kinds of question in the order practice brings them back. */
     practiceOrder: () => practice.order(),
     /** The mapping of the pass opened large's diagram. */

@@ -28,6 +28,8 @@
  *   instead of the square
  * @property {string | null} chapter  the lesson's chapter read, by its id
  * @property {string | null} question  the question open in the chapter, "kind.seed"
+ * @property {string | null} [code]  a learner's code, compressed (code_link.js), for the chapter
+ *   that takes it
  */
 
 /**
@@ -49,6 +51,7 @@ export {floatText};
 
 const NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 const MOST_EDGES = 143;  // the most edges a pass can have (a pass's room, less one)
+const CODE_CHAPTER = 'write';  // the chapter that takes a learner's code
 
 /** @param {Moment} moment @returns {string} the fragment naming it, without '#' */
 export function momentText(moment) {
@@ -125,6 +128,9 @@ export function parseFragment(hash, lastFrame) {
       const asked = readQuestionId(value || '');
       if (asked) moment.question = `${QUESTION_KINDS[asked.kind].id}.${asked.seed}`;
       else dropped.push(say('problem.question', {value: String(value)}));
+    } else if (key === 'code') {
+      if (value && /^[A-Za-z0-9_-]{1,40000}$/.test(value)) moment.code = value;
+      else dropped.push(say('code.linkUnreadable'));
     } else if (key === 'practice' && value === null) {
       practice = true;
     } else if (key === 'polygon') {
@@ -148,6 +154,14 @@ export function parseFragment(hash, lastFrame) {
     if (moment.chapter !== chapter) {
       dropped.push(say('problem.questionChapter', {value: String(moment.question), chapter: String(moment.chapter)}));
       moment.question = null;
+    }
+  }
+  // Code belongs to the chapter that takes it.
+  if (moment.code) {
+    if (!moment.chapter) moment.chapter = CODE_CHAPTER;
+    if (moment.chapter !== CODE_CHAPTER) {
+      dropped.push(say('code.linkUnreadable'));
+      moment.code = null;
     }
   }
   return problems.length ? {problems} : {moment, given: [...seen], dropped, practice};

@@ -26,6 +26,7 @@ import {LessonView} from './lesson.js';
 import {Practice} from './practice.js';
 import {QuestionView} from './question_view.js';
 import {QUESTION_KINDS} from './questions.js';
+import {WriteView} from './write_view.js';
 import {PageWords} from './words.js';
 import {ScrollRegions} from './scroll_regions.js';
 
@@ -107,12 +108,18 @@ function start(doc) {
     link: byId('question-link', HTMLAnchorElement), message: byId('question-message', HTMLElement), feedback: byId('question-feedback', HTMLElement),
     withheld: byId('question-withheld', HTMLElement),
   }, program, store, player, practice);
+  const write = new WriteView({
+    root: byId('code-view', HTMLElement), editor: byId('code-editor', HTMLElement), run: byId('code-run', HTMLButtonElement),
+    mine: byId('code-mine', HTMLButtonElement), solution: byId('code-solution', HTMLButtonElement), copy: byId('code-copy', HTMLButtonElement),
+    note: byId('code-note', HTMLElement), report: byId('code-report', HTMLElement), failing: byId('code-failing', HTMLElement),
+    diagram: byId('code-diagram', HTMLCanvasElement), tables: byId('code-tables', HTMLElement), mineSaid: byId('code-mine-said', HTMLElement),
+  }, program, store);
   const handout = new Handout(byId('handout', HTMLElement), byId('lesson-print', HTMLButtonElement), program, store, player, {
     canvas: byId('canvas', HTMLCanvasElement), passes: byQuery('#panel .diagrams', HTMLElement), pass: byId('pass-view', HTMLElement), corner: byId('corner-view', HTMLElement),
     polygon: byId('polygon-view', HTMLElement), divideFirst: byQuery('#panel [data-figure="divideFirst"]', HTMLElement), table: byId('clipped', HTMLTableElement),
   });
   const regions = new ScrollRegions([...doc.querySelectorAll('.scroll')].filter(e => e instanceof HTMLElement), store);
-  const parts = [words, regions, controls, passView, panel, corner, divideFirst, time, player, address, polygonEditor, lesson, questions, handout];
+  const parts = [words, regions, controls, passView, panel, corner, divideFirst, time, player, address, polygonEditor, lesson, questions, write, handout];
 
   // What the program shows, read into the record after each frame.
   const canvas = byId('canvas', HTMLCanvasElement);
@@ -154,7 +161,7 @@ function start(doc) {
     },
   });
   Object.assign(window, {orlavaneDebug: debugHandle({program, store, panel, passView, corner, divideFirst, time, handout, questions,
-                                                     practice, frameStartHooks})});
+                                                     practice, write, frameStartHooks})});
   return module;
 }
 

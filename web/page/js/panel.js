@@ -96,7 +96,7 @@ export class PassesPanel {
     };
     toggle.addEventListener('click', this.onToggle);
     this.stopWatching = [
-      store.watch(['started', 'sceneRevision', 'panelShown', 'polygon', 'language'], (state, changed) => {
+      store.watch(['started', 'sceneRevision', 'panelShown', 'polygon', 'language', 'ownTrace'], (state, changed) => {
         if (changed.has('panelShown') || changed.has('language')) this.show(state.panelShown);
         if (state.started && state.panelShown) this.draw();
       }),
@@ -114,7 +114,10 @@ export class PassesPanel {
   }
 
   draw() {
-    const stages = this.program.trace(), own = this.store.state.polygon;
+    const state = this.store.state, own = state.polygon;
+    // The learner's own clipper's passes, where the chapter "Write it yourself" has it draw them.
+    const mine = state.ownTrace && state.ownTrace.revision === state.sceneRevision && !own ? state.ownTrace.stages : null;
+    const stages = mine ? mine.map(stage => stage.map(([x, y, z, w]) => ({x, y, z, w, crossing: false}))) : this.program.trace();
     this.figures.forEach((figure, s) => figure.draw(s ? stages[s - 1] : stages[0], stages[s], own));
     this.fillTable(stages[stages.length - 1]);
     this.empty.textContent = text(own ? 'polygon.emptied' : 'panel.emptySquare');

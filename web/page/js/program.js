@@ -48,6 +48,7 @@
  * @property {() => number} _orlavaneHeapInUse
  * @property {(kind: number, seed: number) => number} _orlavaneMakeQuestion
  * @property {(vertex: number) => number} _orlavaneWorldVertex
+ * @property {(i: number) => number} _orlavaneClipCase
  */
 
 /**
@@ -169,6 +170,9 @@ const VEC4 = record('x', 'y', 'z', 'w');
 /** @param {Layout} vertex @returns {Layout} */
 const polygonOf = vertex => record('count', ['vertices', ROOM, vertex]);
 
+const STEPS_LAYOUT = record('plane', 'inputCount', 'outputCount', 'wholeInside', ['input', ROOM, VEC4], ['d', ROOM],
+                            ['output', ROOM, VEC4], ['edges', ROOM, record('dStart', 'dEnd', 'kind', 'outputStart', 'added', 't', 'notes')]);
+
 /** Every block the program writes, and the names it gives kinds, notes, verdicts and presets. */
 export const LAYOUT = {
   blocks: {
@@ -177,13 +181,13 @@ export const LAYOUT = {
                    ['frustumMatrix', 16], ['clip', 1, VEC4], ['d', 6], 'outside', ['divided', 3], 'hasDivided', 'drawn',
                    ['canvas', 2]),
     trace: record('stageCount', ['stages', 7, polygonOf(record('x', 'y', 'z', 'w', 'crossing'))]),
-    steps: record('plane', 'inputCount', 'outputCount', 'wholeInside', ['input', ROOM, VEC4], ['d', ROOM], ['output', ROOM, VEC4],
-                  ['edges', ROOM, record('dStart', 'dEnd', 'kind', 'outputStart', 'added', 't', 'notes')]),
+    steps: STEPS_LAYOUT,
     clipped: polygonOf(VEC4),
     divideFirst: record(['right', 1, polygonOf(record('x', 'y', 'z'))], ['first', 1, polygonOf(record('x', 'y', 'z'))],
                         'behind', 'noPoint', 'differs'),
     polygonInput: record(['vertices', 12, VEC4]),
     question: record('made', 'kind', 'seed', 'frame', 'pass', 'edge', 'corner', 'vertex', 'answer', ['point', 1, VEC4]),
+    clipCase: record('made', 'source', 'frame', 'plane', ['steps', 1, STEPS_LAYOUT]),
   },
   names: {
     edgeKinds: ['both-inside', 'leaving', 'both-outside', 'entering'],
@@ -192,6 +196,8 @@ export const LAYOUT = {
     presets: ['behind', 'onPlane', 'throughZero', 'behindAll', 'sliver', 'inside', 'outside', 'nonConvex'],
     questionKinds: ['clip-w', 'outside-planes', 'edge-case', 'crossing-t', 'crossing-place', 'pass-count', 'behind-sides',
                     'world-z', 'divide-first'],
+    caseSources: ['frameBehind', 'frameCrossing', 'frameEdgeOutside', 'frameFar', 'onPlane', 'wZero', 'inside', 'outside', 'sliver',
+                  'nonConvex', 'triangle', 'twelve', 'onePoint', 'origin', 'random'],
   },
 };
 
@@ -285,6 +291,32 @@ function readItems(heap, at, field, count) {
 /** @type {(v: Record<string, number>) => Vertex} */
 const vertexOf = v => ({x: v.x, y: v.y, z: v.z, w: v.w});
 
+/**
+ * A pass stepped edge by edge, from its block at `at`.
+ * @param {Float32Array} h @param {number} at
+ * @returns {PassSteps}
+ */
+function readSteps(h, at) {
+  const n = Math.min(h[at + STEPS.inputCount], STEPS.input.count), m = Math.min(h[at + STEPS.outputCount], STEPS.output.count);
+  /** @type {EdgeStep[]} */
+  const edges = readItems(h, at, STEPS.edges, n).map((e, i) => {
+    /** @type {Record<string, boolean>} */
+    const notes = {};
+    NAMES.edgeNotes.forEach((name, bit) => { notes[name] = (e.notes & (1 << bit)) !== 0; });
+    return {
+      from: i, to: i + 1 < n ? i + 1 : 0, dStart: e.dStart, dEnd: e.dEnd, kind: /** @type {EdgeKind} */ (NAMES.edgeKinds[e.kind]),
+      outputStart: e.outputStart, added: e.added, t: e.t, notes: /** @type {Notes} */ (/** @type {unknown} */ (notes)),
+    };
+  });
+  return {
+    plane: h[at + STEPS.plane], input: readItems(h, at, STEPS.input, n).map(vertexOf),
+    d: Array.from(h.subarray(at + STEPS.d.at, at + STEPS.d.at + n)), output: readItems(h, at, STEPS.output, m).map(vertexOf),
+    edges, wholeInside: h[at + STEPS.wholeInside] !== 0,
+  };
+}
+
+const CASE_STEPS = fieldOf(B.clipCase, 'steps').at;
+
 export class Program {
   /** @param {ProgramModule} module */
   constructor(module) {
@@ -319,24 +351,20 @@ export class Program {
    * @param {number} pass 0 to 5, in the clipper's order
    * @returns {PassSteps}
    */
-  stepPass(pass) {
-    const h = this.heap, at = this.module._orlavaneStepPass(pass) >> 2;
-    const n = Math.min(h[at + STEPS.inputCount], STEPS.input.count), m = Math.min(h[at + STEPS.outputCount], STEPS.output.count);
-    /** @type {EdgeStep[]} */
-    const edges = readItems(h, at, STEPS.edges, n).map((e, i) => {
-      /** @type {Record<string, boolean>} */
-      const notes = {};
-      NAMES.edgeNotes.forEach((name, bit) => { notes[name] = (e.notes & (1 << bit)) !== 0; });
-      return {
-        from: i, to: i + 1 < n ? i + 1 : 0, dStart: e.dStart, dEnd: e.dEnd, kind: /** @type {EdgeKind} */ (NAMES.edgeKinds[e.kind]),
-        outputStart: e.outputStart, added: e.added, t: e.t, notes: /** @type {Notes} */ (/** @type {unknown} */ (notes)),
-      };
-    });
-    return {
-      plane: h[at + STEPS.plane], input: readItems(h, at, STEPS.input, n).map(vertexOf),
-      d: Array.from(h.subarray(at + STEPS.d.at, at + STEPS.d.at + n)), output: readItems(h, at, STEPS.output, m).map(vertexOf),
-      edges, wholeInside: h[at + STEPS.wholeInside] !== 0,
-    };
+  stepPass(pass) { return readSteps(this.heap, this.module._orlavaneStepPass(pass) >> 2); }
+
+  /**
+   * Case i of the grading of a learner's clipToPlane, with the program's clipToPlane's work on it
+   * edge by edge; null for no such case.
+   * @param {number} i
+   * @returns {{source: string, frame: number | null, plane: number, steps: PassSteps} | null}
+   */
+  clipCase(i) {
+    const at = this.module._orlavaneClipCase(i) >> 2, c = B.clipCase, h = this.heap;
+    if (!h[at + fieldOf(c, 'made').at]) return null;
+    const frame = h[at + fieldOf(c, 'frame').at];
+    return {source: NAMES.caseSources[h[at + fieldOf(c, 'source').at]], frame: frame < 0 ? null : frame,
+            plane: h[at + fieldOf(c, 'plane').at], steps: readSteps(h, at + CASE_STEPS)};
   }
 
   /**
