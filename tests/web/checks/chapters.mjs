@@ -7,7 +7,7 @@
 import {Page, check, step, waitUntil} from '../harness.mjs';
 import {bitsOf, inLanguage, noProblems} from './shared.mjs';
 
-export const CHAPTER_IDS = ['projection', 'inequalities', 'one-edge', 'six-planes', 'behind', 'back-to-world', 'divide-first', 'yourself'];
+export const CHAPTER_IDS = ['projection', 'inequalities', 'one-edge', 'six-planes', 'behind', 'back-to-world', 'divide-first', 'yourself', 'write'];
 
 // What the page shows now, and what the program computes now, for the figures.
 function shown(engine) {
@@ -22,7 +22,7 @@ function shown(engine) {
       lessonShown: !document.getElementById('lesson').hidden, pageTitle: document.title,
       description: document.querySelector('meta[name="description"]').getAttribute('content'),
       words: document.getElementById('chapter-text').textContent,
-      figures: Object.fromEntries(['passes', 'pass', 'corner', 'polygon', 'divideFirst', 'table'].map(n => [n, visible(n)])),
+      figures: Object.fromEntries(['passes', 'pass', 'corner', 'polygon', 'divideFirst', 'table', 'code'].map(n => [n, visible(n)])),
       input: orlavaneDebug.trace()[0], trace: orlavaneDebug.trace().map(s => s.length),
       cutting: orlavaneDebug.trace().slice(1).filter(s => s.some(v => v.crossing)).length,
       passTitle: document.getElementById('pass-title').textContent, passShown: !document.getElementById('pass-view').hidden,
@@ -46,6 +46,7 @@ const CLAIMS = {
   'back-to-world': s => !s.view.clipSpace && s.clipped > 0,
   'divide-first': s => s.divideNow.differs && s.divideNow.behind !== 0,
   'yourself': s => s.state.polygon && s.state.polygon.length === 3 && s.input.some(v => v.w < 0) && s.input.filter(v => v.w > 0).length === 2,
+  'write': s => s.figures.code && s.figures.passes && !s.state.polygon && /clipToPlane\(polygon, plane\)/.test(s.words),
 };
 
 // The figures shown are live: each shows what the program computes now.
@@ -124,7 +125,8 @@ export const CHAPTER_CHECKS = [
       await page.click('#lesson-leave');
       await waitUntil(async () => !(await shown(t.engine)).lessonShown, 'the way back to the program');
       const alone = await shown(t.engine);
-      check(Object.entries(alone.figures).filter(([n]) => n !== 'pass').every(([, v]) => v), 'the program\'s page sets figures aside');
+      check(Object.entries(alone.figures).filter(([n]) => n !== 'pass' && n !== 'code').every(([, v]) => v), 'the program\'s page sets figures aside');
+      check(!alone.figures.code, 'the program\'s page shows the chapter\'s code editor');
       check(alone.pageTitle === 'Orlavane', `the program's page is titled "${alone.pageTitle}"`);
       // A fresh page, with no fragment: the program as ever, and a way back to the chapter read.
       const fresh = await t.open();

@@ -25,5 +25,8 @@ export const CHAPTERS = [
   {id: 'write', moment: {frame: 30, clipSpace: false}, figures: ['code', 'passes']},
 ];
 
+/** @type {Figure[]} the figures that only a chapter shows: the program's page sets them aside */
+export const LESSON_ONLY = ['code'];
+
 /** @param {string | null} id @returns {number} its place in the lesson, or -1 */
 export function chapterIndex(id) { return CHAPTERS.findIndex(c => c.id === id); }

@@ -108,6 +108,8 @@ export function debugHandle(parts) {
     grading: () => write.shown,
     /** The code in the chapter's editor. */
     code: () => write.code(),
+    /** Replaces the code in the chapter's editor, as a paste does. @param {string} words */
+    setCode: words => write.setCode(words),
     /** @param {number} i case i of the grading, as the program has it */
     clipCase: i => program.clipCase(i),
     /** The kinds of question in the order practice brings them back. */

@@ -13,7 +13,7 @@
 //   - The chapter list says of each chapter with questions how many of its kinds were answered
 //     right (practice.js keeps the record).
 
-import {CHAPTERS, chapterIndex} from './chapters.js';
+import {CHAPTERS, LESSON_ONLY, chapterIndex} from './chapters.js';
 import {count, text} from './i18n.js';
 import {QUESTION_KINDS, kindsOf, readQuestionId} from './questions.js';
 import {keep, kept} from './words.js';
@@ -76,7 +76,8 @@ export class LessonView {
     const keptBack = asked ? QUESTION_KINDS[asked.kind].keeps : [];
     const figures = i >= 0 ? CHAPTERS[i].figures.filter(f => !keptBack.includes(f)) : null;
     for (const figure of doc.querySelectorAll('[data-figure]')) {
-      figure.classList.toggle('set-aside', !!figures && !figures.includes(/** @type {any} */ (figure.getAttribute('data-figure'))));
+      const name = /** @type {any} */ (figure.getAttribute('data-figure'));
+      figure.classList.toggle('set-aside', figures ? !figures.includes(name) : LESSON_ONLY.includes(name));
     }
     if (i < 0) return;
     const chapter = CHAPTERS[i];

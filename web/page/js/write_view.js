@@ -213,7 +213,7 @@ export class WriteView {
     else if (run.kind === 'missing') said.push(text('code.missing'));
     else if (run.kind === 'unsent') said.push(text('code.unsent', {message: run.message}));
     else {
-      if (run.problems.length) said.push(text('code.blocked', {problems: run.problems.join('; ')}));
+      if (run.problems.length) said.push(text('code.blocked', {problems: [...new Set(run.problems)].slice(0, 3).join('; ')}));
       said.push(g.agree === g.total ? text('code.allAgree', {total: count(g.total)})
         : text('code.someAgree', {agree: count(g.agree), total: count(g.total)}));
     }
@@ -363,6 +363,9 @@ export class WriteView {
 
   /** @returns {string | null} the editor's text */
   code() { return this.editor ? this.editor.text() : null; }
+
+  /** For tests: the editor's text replaced, as a paste would replace it. @param {string} words */
+  setCode(words) { if (this.editor) this.editor.set(words); }
 
   dispose() {
     this.stopWatching.forEach(stop => stop());
