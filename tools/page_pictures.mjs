@@ -14,6 +14,7 @@
 //   chapter-*.png        each chapter of the lesson;
 //   question-wrong.png   a question of chapter 3 answered wrongly: its feedback, and the figure that
 //                        shows the answer;
+//   write-failing.png    chapter 9: a clipToPlane with its cases swapped, its first failing case;
 //   handout.png          the first page of the printed lesson (Chromium's PDF, drawn by pdftoppm).
 // Run tools/web.sh first (it builds the page and installs the test clients this uses).
 
@@ -147,6 +148,27 @@ async function main(args) {
       await engine.evaluate(() => { document.activeElement && document.activeElement.blur(); scrollTo(0, 0); });
       await saveSideBySide(engine, [await figure(engine, ['#question']), await figure(engine, ['#pass-view'])],
                            path.join(docs, 'question-wrong.png'));
+    }
+
+    // Chapter 9: a clipToPlane with its cases swapped, run, its first failing case drawn.
+    if (wanted('write-failing.png')) {
+      const page = await Page.open(engine, `${url}#chapter=write`, {width: 1280, height: 1800, size: null});
+      await waitUntil(() => engine.evaluate(() => orlavaneDebug.code() !== null), 'the editor');
+      await engine.evaluate(() => {
+        const solution = document.getElementById('code-solution');
+        solution.click();
+        solution.click();
+      });
+      await waitUntil(() => engine.evaluate(() => /p\.slice/.test(orlavaneDebug.code())), 'the solution in the editor');
+      await engine.evaluate(() => {
+        orlavaneDebug.setCode(orlavaneDebug.code().replace('if (dP >= 0) output.push', 'if (dP < 0) output.push'));
+        document.getElementById('code-note').textContent = '';
+        document.getElementById('code-run').click();
+      });
+      await waitUntil(() => engine.evaluate(() => !!orlavaneDebug.grading()), 'the tests');
+      await page.frames(2);
+      await engine.evaluate(() => { document.activeElement && document.activeElement.blur(); scrollTo(0, 0); });
+      await save(engine, await figure(engine, ['#code-view']), path.join(docs, 'write-failing.png'));
     }
 
     // Two of the learner's presets, with what each pass and dividing first make of them: wholly

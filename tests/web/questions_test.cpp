@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -108,6 +109,42 @@ TEST_F(TimelineTest, AQuestionIsTheSameForTheSameSeedAndNoneOutOfRange)
         EXPECT_FALSE(makeQuestion(&a, timeline.get(), kind, seed));
         EXPECT_EQ(timeline->frame, 7);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TimelineTest, TheGradingsCasesAreMadeAndTheirFramesShowWhatTheyAreFor)
+{
+    const long long start = timeline->frame;
+    int made = 0, behind = 0, outside = 0;
+    for (int i = 0; i < CLIP_CASES; ++i) {
+        ClipCase c;
+        ASSERT_TRUE(clipCase(&c, timeline.get(), i)) << "case " << i;
+        ++made;
+        EXPECT_EQ(c.plane, i % 6);
+        EXPECT_TRUE(c.count >= 3 && c.count <= MOST_VERTICES) << "case " << i;
+        for (int k = 0; k < c.count; ++k) EXPECT_TRUE(std::isfinite(c.vertices[k].x + c.vertices[k].y + c.vertices[k].z + c.vertices[k].w));
+        if (c.source == CASE_FRAME_BEHIND) {
+            for (int k = 0; k < c.count; ++k) behind += c.vertices[k].w < 0;
+            // The frame's own square, as the running program has it there.
+            goToFrame(timeline.get(), c.frame);
+            Vec4 square[SQUARE_VERTICES];
+            ASSERT_EQ(frameClipSpace(square, &scene), c.count);
+            EXPECT_TRUE(sameBits(square, c.vertices, sizeof square));
+            goToFrame(timeline.get(), start);
+        }
+        Vec4 out[POLYGON_ROOM];
+        if (c.source == CASE_OUTSIDE && clipToPlane(c.vertices, c.count, out, c.plane) == 0) ++outside;
+    }
+    EXPECT_EQ(made, CLIP_CASES);
+    EXPECT_GT(behind, 0);
+    EXPECT_EQ(outside, 1);  // wholly outside one plane, the right
+    EXPECT_EQ(timeline->frame, start);
+    ClipCase none;
+    EXPECT_FALSE(clipCase(&none, timeline.get(), CLIP_CASES));
+    EXPECT_FALSE(clipCase(&none, timeline.get(), -1));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 import {floatBits} from './floats.js';
 import {TABLES} from './i18n.js';
 import {KEY_BACKSLASH} from './keys.js';
+import {runClipper} from './runner.js';
 
 /** @typedef {import('./program.js').Program} Program */
 /** @typedef {import('./state.js').PageState} PageState */
@@ -108,6 +109,16 @@ export function debugHandle(parts) {
     grading: () => write.shown,
     /** The code in the chapter's editor. */
     code: () => write.code(),
+    /**
+     * For the benchmark: a worker started, until its script runs (the harness says so); milliseconds.
+     * @returns {Promise<number>}
+     */
+    async workerStart() {
+      const start = performance.now();
+      let ran = 0;
+      await runClipper('function clipToPlane(polygon) { return polygon; }', [], {started: () => { ran = performance.now(); }});
+      return ran - start;
+    },
     /** Replaces the code in the chapter's editor, as a paste does. @param {string} words */
     setCode: words => write.setCode(words),
     /** @param {number} i case i of the grading, as the program has it */

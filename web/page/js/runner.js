@@ -21,6 +21,7 @@ const HARNESS = `"use strict";
 const orlavaneProblems = [];
 self.addEventListener('unhandledrejection', e => { orlavaneProblems.push(String(e.reason && e.reason.message || e.reason)); });
 self.addEventListener('securitypolicyviolation', e => { orlavaneProblems.push('blocked: ' + e.violatedDirective + ' ' + e.blockedURI); });
+postMessage({kind: 'ready'});
 self.onmessage = async event => {
   const clip = typeof clipToPlane === 'function' ? clipToPlane : null;
   if (typeof clip !== 'function') { postMessage({kind: 'missing'}); return; }
@@ -126,7 +127,8 @@ export function learnerLine(stack, url) {
 }
 
 /**
- * What a worker's answer is: the learner's results, an error thrown, or something else.
+ * What a worker's answer is: the learner's results, an error thrown, or something else. (The
+ * harness's word that it has started is no answer.)
  * @param {any} data @param {string} url @returns {RunResult}
  */
 function answerOf(data, url) {
@@ -146,7 +148,8 @@ function answerOf(data, url) {
  * @param {string} code
  * @param {{polygon: ClipVertex[], plane: number}[]} cases
  * @param {{timeLimit?: number, started?: () => void, makeWorker?: (script: string) => WorkerLike}} [options]
- *   started: called once the worker is made; makeWorker: how (a Web Worker, by default)
+ *   started: called once the worker runs (its harness has said so); makeWorker: how (a Web Worker,
+ *   by default)
  * @returns {Promise<RunResult>}
  */
 export function runClipper(code, cases, {timeLimit = TIME_LIMIT, started, makeWorker = blobWorker} = {}) {
@@ -157,7 +160,6 @@ export function runClipper(code, cases, {timeLimit = TIME_LIMIT, started, makeWo
   } catch (e) {
     return Promise.resolve({kind: 'broken', message: String(e), line: null});
   }
-  if (started) started();
   return new Promise(resolve => {
     const end = (/** @type {RunResult} */ result) => {
       clearTimeout(timer);
@@ -165,7 +167,13 @@ export function runClipper(code, cases, {timeLimit = TIME_LIMIT, started, makeWo
       resolve(result);
     };
     const timer = setTimeout(() => end({kind: 'stopped', seconds: timeLimit / 1000}), timeLimit);
-    worker.onMessage(data => end(answerOf(data, worker.url)));
+    worker.onMessage(data => {
+      if (data && data.kind === 'ready') {
+        if (started) started();
+      } else {
+        end(answerOf(data, worker.url));
+      }
+    });
     // The script itself does not run: a syntax error, with its line.
     worker.onError((message, line) => end({kind: 'broken', message: message || 'the code does not run',
                                                    line: line ? Math.max(1, line - HARNESS_LINES) : null}));
@@ -185,7 +193,7 @@ export class ClipperWorker {
     this.waiting = null;
     this.timer = 0;
     this.ended = false;
-    this.worker.onMessage(data => this.settle(answerOf(data, this.worker.url)));
+    this.worker.onMessage(data => { if (!(data && data.kind === 'ready')) this.settle(answerOf(data, this.worker.url)); });
     this.worker.onError((message, line) => this.settle({kind: 'broken', message, line: line ? Math.max(1, line - HARNESS_LINES) : null}));
   }
 

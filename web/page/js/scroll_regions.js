@@ -27,8 +27,13 @@ export class ScrollRegions {
       this.resizes.observe(box);
       if (box.firstElementChild) this.resizes.observe(box.firstElementChild);
     }
-    // A new language renames the regions, and may widen their tables.
-    this.stopWatching = store.watch(['language'], () => boxes.forEach(box => this.follow(box)));
+    // A new language renames the regions, and may widen their tables. (Not as the page starts: the
+    // observer looks at each box once the page is laid out, and a look now would lay it out early.)
+    let first = true;
+    this.stopWatching = store.watch(['language'], () => {
+      if (!first) boxes.forEach(box => this.follow(box));
+      first = false;
+    });
   }
 
   /** @param {HTMLElement} box */
