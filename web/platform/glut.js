@@ -263,7 +263,10 @@ var LibraryOrlavaneGlut = {
         if (GLUT.isOtherPointer(event) || !GLUT.heldIn(event)) return;
         // No text selection, no middle-button scrolling. (Not for a finger or a pen, which the
         // canvas's touch-action already keeps from scrolling: WebKit stops a pen's events after it.)
+        // That also keeps the press from giving the page the focus: in a frame of another page,
+        // the frame takes it here, so that the program's keys come to it.
         if (event.pointerType == 'mouse') event.preventDefault();
+        if (window.self !== window.top) window.focus();
         if (GLUT.pointerId === null) {
           GLUT.pointerId = event.pointerId;
           // Its events now come to the canvas wherever the pointer goes, even out of the window.

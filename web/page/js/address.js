@@ -30,8 +30,10 @@ export class MomentAddress {
    * @param {MomentPlayer} player  shows a link's moment
    * @param {(words: string) => void} note  says in one line what of a link was not used ('' clears it)
    * @param {import('./practice.js').Practice} practice  which kind of question practice brings back next
+   * @param {() => string | null} [startAt]  where to start when the address names no moment (a
+   *   course's LMS keeps the place of the last launch)
    */
-  constructor(elements, program, store, status, player, note, practice) {
+  constructor(elements, program, store, status, player, note, practice, startAt = () => null) {
     this.practice = practice;
     this.elements = elements;
     this.program = program;
@@ -52,8 +54,8 @@ export class MomentAddress {
     elements.copy.addEventListener('click', this.onCopy);
     window.addEventListener('hashchange', this.onHashChange);
     this.stopWatching = [
-      store.watch(['started'], state => { if (state.started) this.take(location.hash); }),
-      store.watch(['frame', 'clipSpace', 'pitch', 'yaw', 'paused', 'jumping', 'pass', 'edge', 'corner', 'polygon', 'chapter', 'question'],
+      store.watch(['started'], state => { if (state.started) this.take(location.hash || startAt() || ''); }),
+      store.watch(['frame', 'clipSpace', 'pitch', 'yaw', 'paused', 'jumping', 'pass', 'edge', 'corner', 'polygon', 'chapter', 'question', 'embed'],
                   state => this.follow(state)),
       store.watch(['ended'], state => { if (state.ended) elements.copy.disabled = true; }),
     ];
@@ -63,7 +65,8 @@ export class MomentAddress {
   static momentOf(state) {
     return {frame: state.frame, clipSpace: state.clipSpace, pitch: state.pitch, yaw: state.yaw,
             pass: state.pass, edge: state.pass === null ? null : state.edge,
-            corner: state.polygon ? null : state.corner, polygon: state.polygon, chapter: state.chapter, question: state.question};
+            corner: state.polygon ? null : state.corner, polygon: state.polygon, chapter: state.chapter, question: state.question,
+            embed: state.embed};
   }
 
   /** @param {Moment} moment */
@@ -76,9 +79,10 @@ export class MomentAddress {
    */
   follow(state) {
     if (!state.started || state.jumping || !history.replaceState) return;
-    // While running, no moment: only the chapter read, if any, and its question.
+    // While running, no moment: only the embed, the chapter read, if any, and its question.
+    const embed = state.embed ? `embed=${state.embed}` : '';
     const wanted = state.paused || state.question ? '#' + momentText(MomentAddress.momentOf(state))
-      : state.chapter ? `#chapter=${state.chapter}` : '';
+      : state.chapter ? `#${embed ? embed + '&' : ''}chapter=${state.chapter}` : embed ? `#${embed}` : '';
     const since = performance.now() - this.written;
     if (this.waiting) clearTimeout(this.waiting);
     this.waiting = 0;
@@ -121,6 +125,7 @@ export class MomentAddress {
       return;
     }
     this.note(reading.dropped.length ? text('link.ignored', {problems: reading.dropped.join('; ')}) : '');
+    if (reading.moment.embed && reading.moment.embed !== this.store.state.embed) this.store.set({embed: reading.moment.embed});
     if (reading.practice) {
       // A new question of the kind practice brings back first.
       const kind = kindIndex(this.practice.order()[0]);
@@ -132,7 +137,10 @@ export class MomentAddress {
       this.store.set({chapter, question, questionShown: false});
       return;
     }
-    const chapterAlone = chapter && reading.given.filter(key => key !== 'question' && key !== 'code').length <= 1;
+    // An embed alone is the program as it runs; a chapter alone, the chapter's own moment.
+    const place = reading.given.filter(key => key !== 'question' && key !== 'code' && key !== 'embed');
+    if (!place.length) return;
+    const chapterAlone = chapter && place.length === 1;
     this.player.play(chapterAlone ? this.player.chapterMoment(/** @type {string} */ (chapter)) : reading.moment);
     // A learner's code, for the chapter's editor to show (and not to run).
     if (reading.moment.code) this.store.set({code: reading.moment.code});

@@ -6,6 +6,7 @@
 
 import {CHAPTERS, chapterIndex} from './chapters.js';
 import {count, text} from './i18n.js';
+import {licenceWords} from './licence.js';
 
 /** @typedef {import('./program.js').Program} Program */
 /** @typedef {import('./state.js').PageState} PageState */
@@ -115,7 +116,10 @@ export class Handout {
       this.player.play(this.player.chapterMoment(chapter.id), {quiet: true});
       take(i);
     });
-    const parts = [heading, about, ...sections];
+    const licence = doc.createElement('section');
+    licence.className = 'handout-licence';
+    licence.append(...licenceWords().map(words => Object.assign(doc.createElement('p'), {textContent: words})));
+    const parts = [heading, about, ...sections, licence];
     this.root.replaceChildren(...parts);
     // Back to the reader's moment, as it was.
     this.player.play(reading, {quiet: true});

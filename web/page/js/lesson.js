@@ -16,6 +16,7 @@
 import {CHAPTERS, LESSON_ONLY, chapterIndex} from './chapters.js';
 import {count, text} from './i18n.js';
 import {QUESTION_KINDS, kindsOf, readQuestionId} from './questions.js';
+import {focusInView} from './reveal.js';
 import {keep, kept} from './words.js';
 
 /** @typedef {import('./state.js').PageState} PageState */
@@ -57,7 +58,7 @@ export class LessonView {
       if (!state.started) return;
       this.render(state);
       // Reached from the lesson's own links: the reader's eye goes to the chapter's title.
-      if (changed.has('chapter') && state.chapter && this.shown) elements.title.focus({preventScroll: false});
+      if (changed.has('chapter') && state.chapter && this.shown) focusInView(elements.title);
       this.shown = state.chapter;
       if (state.chapter) keep(CHAPTER_KEY, state.chapter);
     });

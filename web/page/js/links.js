@@ -28,6 +28,7 @@
  *   instead of the square
  * @property {string | null} chapter  the lesson's chapter read, by its id
  * @property {string | null} question  the question open in the chapter, "kind.seed"
+ * @property {string | null} [embed]  the kind of embed (embed.js) the page is to be
  * @property {string | null} [code]  a learner's code, compressed (code_link.js), for the chapter
  *   that takes it
  */
@@ -52,10 +53,19 @@ export {floatText};
 const NUMBER = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 const MOST_EDGES = 143;  // the most edges a pass can have (a pass's room, less one)
 const CODE_CHAPTER = 'write';  // the chapter that takes a learner's code
+// The kinds of embed (embed.js says what each shows).
+export const EMBED_KINDS = ['program', 'pass', 'stepper', 'corner', 'figure', 'question'];
 
 /** @param {Moment} moment @returns {string} the fragment naming it, without '#' */
 export function momentText(moment) {
-  if (moment.question) return `chapter=${moment.chapter}&question=${moment.question}`;
+  const embed = moment.embed ? `embed=${moment.embed}&` : '';
+  if (moment.question) return `${embed}chapter=${moment.chapter}&question=${moment.question}`;
+  return embed + placeText(moment);
+}
+
+/** @param {Moment} moment @returns {string} the moment's place, without embed or question */
+/** @param {Moment} moment @returns {string} the moment's place: its chapter, frame, view and what is open */
+function placeText(moment) {
   let fragment = (moment.chapter ? `chapter=${moment.chapter}&` : '') +
                  `frame=${moment.frame}&view=${moment.clipSpace ? 'clip' : 'world'}` +
                  `&pitch=${floatText(moment.pitch)}&yaw=${floatText(moment.yaw)}`;
@@ -128,6 +138,9 @@ export function parseFragment(hash, lastFrame) {
       const asked = readQuestionId(value || '');
       if (asked) moment.question = `${QUESTION_KINDS[asked.kind].id}.${asked.seed}`;
       else dropped.push(say('problem.question', {value: String(value)}));
+    } else if (key === 'embed') {
+      if (value && EMBED_KINDS.includes(value)) moment.embed = value;
+      else problems.push(say('problem.embed', {value: String(value)}));
     } else if (key === 'code') {
       if (value && /^[A-Za-z0-9_-]{1,40000}$/.test(value)) moment.code = value;
       else dropped.push(say('code.linkUnreadable'));

@@ -8,6 +8,10 @@
 
 import {MomentAddress} from './address.js';
 import {MomentPlayer} from './moment_player.js';
+import {EmbedView} from './embed.js';
+import {containScrolling} from './reveal.js';
+import {LmsLink} from './lms.js';
+import {momentText} from './links.js';
 import {ProgramControls} from './controls.js';
 import {CornerFigure} from './corner.js';
 import {debugHandle} from './debug.js';
@@ -42,6 +46,7 @@ function start(doc) {
   /** @type {<T extends abstract new (...args: any) => Element>(selector: string, type: T) => InstanceType<T>} */
   const byQuery = (selector, type) => elementByQuery(doc, selector, type);
   const status = new StatusLine(byId('status', HTMLElement));
+  const freeScrolling = containScrolling();
   const store = new Store(initialState());
   /** @type {Set<() => void>} */
   const frameStartHooks = new Set();
@@ -95,7 +100,9 @@ function start(doc) {
   const player = new MomentPlayer(program, store, status, time,
                                   polygon => (polygon ? polygonEditor.enter(polygon) : polygonEditor.leave()), note);
   const practice = new Practice(QUESTION_KINDS.map(kind => kind.id));
-  const address = new MomentAddress({copy: byId('copy-link', HTMLButtonElement)}, program, store, status, player, note, practice);
+  // (The course's LMS, if the page is in one, is linked below, once chapter 9's editor is there.)
+  const address = new MomentAddress({copy: byId('copy-link', HTMLButtonElement)}, program, store, status, player, note, practice,
+                                    () => lms.startAt);
   const lesson = new LessonView({
     root: byId('lesson', HTMLElement), list: byId('chapter-list', HTMLOListElement), title: byId('chapter-title', HTMLElement), text: byId('chapter-text', HTMLElement),
     previous: byId('chapter-previous', HTMLAnchorElement), next: byId('chapter-next', HTMLAnchorElement), leave: byId('lesson-leave', HTMLAnchorElement), entry: byId('lesson-entry', HTMLAnchorElement),
@@ -114,13 +121,18 @@ function start(doc) {
     note: byId('code-note', HTMLElement), report: byId('code-report', HTMLElement), failing: byId('code-failing', HTMLElement),
     diagram: byId('code-diagram', HTMLCanvasElement), tables: byId('code-tables', HTMLElement), mineSaid: byId('code-mine-said', HTMLElement),
   }, program, store);
+  // The course's learning management system, if the page runs in one: its status, score and place.
+  const lms = new LmsLink(store, practice, state => momentText(MomentAddress.momentOf(state)),
+                          {code: () => write.draftLink(), restore: code => write.restoreDraft(code)});
+  const embed = new EmbedView({copy: byId('embed-copy', HTMLButtonElement), code: byId('embed-code', HTMLTextAreaElement)}, store,
+                              MomentAddress.momentOf);
   const handout = new Handout(byId('handout', HTMLElement), byId('lesson-print', HTMLButtonElement), program, store, player, {
     canvas: byId('canvas', HTMLCanvasElement), passes: byQuery('#panel .diagrams', HTMLElement), pass: byId('pass-view', HTMLElement), corner: byId('corner-view', HTMLElement),
     polygon: byId('polygon-view', HTMLElement), divideFirst: byQuery('#panel [data-figure="divideFirst"]', HTMLElement), table: byId('clipped', HTMLTableElement),
     code: byId('code-view', HTMLElement),
   });
   const regions = new ScrollRegions([...doc.querySelectorAll('.scroll')].filter(e => e instanceof HTMLElement), store);
-  const parts = [words, regions, controls, passView, panel, corner, divideFirst, time, player, address, polygonEditor, lesson, questions, write, handout];
+  const parts = [words, regions, controls, passView, panel, corner, divideFirst, time, player, address, polygonEditor, lesson, questions, write, lms, embed, handout];
 
   // What the program shows, read into the record after each frame.
   const canvas = byId('canvas', HTMLCanvasElement);
@@ -138,6 +150,7 @@ function start(doc) {
         const message = text('status.layout', {problems: problems.join('; ')});
         status.ended('status.layout', {problems: problems.join('; ')});
         parts.forEach(part => part.dispose());
+        freeScrolling();
         throw new Error(message);
       }
       status.say('status.running');

@@ -16,6 +16,7 @@ import {floatBits} from './floats.js';
 import {VertexHandles} from './handles.js';
 import {COLOUR_CROSSING, COLOUR_OUT, drawPass, placeIn} from './pass_diagram.js';
 import {PLANES} from './planes.js';
+import {bringIntoView, focusInView} from './reveal.js';
 import {boundaryFormula, passTitle, stepSentences} from './sentences.js';
 
 /** @typedef {import('./program.js').Program} Program */
@@ -123,7 +124,7 @@ export class PassView {
       this.render(state);
       if (opened && this.store.state.started && this.focusOnOpen) {
         this.focusOnOpen = false;
-        e.root.scrollIntoView({block: 'nearest'});
+        bringIntoView(e.root);
         e.stepper.focus({preventScroll: true});
       }
     });
@@ -148,7 +149,7 @@ export class PassView {
     const pass = this.store.state.pass;
     this.store.set({pass: null});
     const small = document.querySelector(`#panel .diagram[data-stage="${pass === null ? '' : PLANES[pass].name}"]`);
-    if (small instanceof HTMLElement) small.focus();
+    if (small instanceof HTMLElement) focusInView(small);
   }
 
   /** Shows an edge of the pass open, held to the edges it has. @param {number} edge */

@@ -92,6 +92,18 @@ export class Practice {
     keep(PRACTICE_KEY, JSON.stringify(this.record));
   }
 
+  /**
+   * Takes in a record kept elsewhere (a course's LMS): of each kind, the one seen last.
+   * @param {unknown} other
+   */
+  take(other) {
+    const read = readRecord(JSON.stringify(other), this.kinds);
+    for (const [kind, r] of Object.entries(read)) {
+      if (!this.record[kind] || this.record[kind].seen < r.seen) this.record = {...this.record, [kind]: r};
+    }
+    keep(PRACTICE_KEY, JSON.stringify(this.record));
+  }
+
   /** @returns {string[]} the kinds, in the order practice brings them back */
   order() { return practiceOrder(this.record, this.kinds); }
 

@@ -18,6 +18,7 @@ import {PLANES} from './planes.js';
 import {questionPrompt, questionReason} from './question_words.js';
 import {CHOICES, QUESTION_KINDS, checkAnswer, kindsOf, questionId, randomSeed, readQuestionId} from './questions.js';
 import {planeName} from './sentences.js';
+import {focusInView} from './reveal.js';
 
 /** @typedef {import('./program.js').Program} Program */
 /** @typedef {import('./state.js').PageState} PageState */
@@ -164,7 +165,7 @@ export class QuestionView {
       this.store.set({questionShown: false});
     }
     this.say();
-    e.prompt.focus({preventScroll: false});
+    focusInView(e.prompt);
   }
 
   /** @param {QuestionData} data @returns {Answer} the way this kind is answered */

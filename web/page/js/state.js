@@ -33,6 +33,7 @@
  * @property {string | null} question  the question open in the chapter, "kind.seed"; null for none
  * @property {boolean} questionShown  the question open is answered (or shown): its figures show it
  * @property {number} answered  how many answers the learner has given since the page opened
+ * @property {string | null} embed  the kind of embed the page is, shown alone in another page's frame
  * @property {string | null} code  a learner's code from a link, compressed, for the editor to show
  * @property {{revision: number, stages: import('./grader.js').ClipVertex[][], differs: number} | null} ownTrace
  *   the learner's own clipper's passes over the square at a scene revision (the polygon, then what
@@ -45,7 +46,7 @@ export function initialState() {
   return {
     started: false, ended: false, lastFrame: 0, frame: 0, sceneRevision: -1, clipSpace: false, pitch: 0, yaw: 0,
     paused: false, jumping: false, panelShown: true, pass: null, edge: 0, corner: null, canvasWidth: 0, canvasHeight: 0,
-    polygon: null, chapter: null, question: null, questionShown: false, answered: 0, code: null, ownTrace: null, language: 'en',
+    polygon: null, chapter: null, question: null, questionShown: false, answered: 0, embed: null, code: null, ownTrace: null, language: 'en',
   };
 }
 

@@ -9,6 +9,7 @@
 //   - data-html takes words from the page's own tables only, never from a reader or a link.
 
 import {chooseLanguage, setLanguage, text} from './i18n.js';
+import {licenceWords} from './licence.js';
 
 /** @typedef {import('./state.js').PageState} PageState */
 /** @typedef {import('./state.js').Store<PageState>} PageStore */
@@ -72,6 +73,9 @@ export class PageWords {
     for (const element of doc.querySelectorAll('[data-label]')) {
       element.setAttribute('aria-label', text(/** @type {Key} */ (element.getAttribute('data-label'))));
     }
+    // The licence, and the line to credit the lesson with, at the foot of the page.
+    const foot = doc.getElementById('licence');
+    if (foot) foot.replaceChildren(...licenceWords().map(words => Object.assign(doc.createElement('p'), {textContent: words})));
   }
 
   /** The page's title and description: the chapter's in the lesson, the page's outside it. @param {PageState} state */

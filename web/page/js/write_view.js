@@ -101,6 +101,8 @@ export class WriteView {
     /** @type {{key: Key, values?: Record<string, string>} | null} what the note says */
     this.said = null;
     this.solutionArmed = false;
+    /** @type {string | null} code kept by a course's LMS, for where the browser kept no draft */
+    this.restored = null;
     this.diagram = new Diagram(elements.diagram, DIAGRAM_SIZE);
     const e = elements;
     /** @type {[EventTarget, string, EventListener][]} */
@@ -131,7 +133,7 @@ export class WriteView {
         document.addEventListener('DOMContentLoaded', () => this.render(this.store.state, new Set(['code'])), {once: true});
         return;
       }
-      this.editor = new CodeEditor(this.elements.editor, kept(DRAFT_KEY) || text('code.skeleton'), doc => this.edited(doc));
+      this.editor = new CodeEditor(this.elements.editor, kept(DRAFT_KEY) || this.restored || text('code.skeleton'), doc => this.edited(doc));
       if (this.editor.plain) this.say('code.plain');
     }
     if (changed.has('language')) {
@@ -363,6 +365,20 @@ export class WriteView {
 
   /** @returns {string | null} the editor's text */
   code() { return this.editor ? this.editor.text() : null; }
+
+  /** @returns {Promise<string | null>} the code written (none while it is the skeleton), as a link writes it */
+  async draftLink() {
+    const code = this.editor ? this.editor.text() : kept(DRAFT_KEY) || this.restored;
+    if (!code || code === text('code.skeleton')) return null;
+    const written = await codeText(code);
+    return written.text || null;
+  }
+
+  /** Code kept by a course's LMS, for the editor to start with where the browser kept none. @param {string} linked */
+  async restoreDraft(linked) {
+    const read = await readCodeText(linked);
+    if (read.code && !kept(DRAFT_KEY)) this.restored = read.code;
+  }
 
   /** For tests: the editor's text replaced, as a paste would replace it. @param {string} words */
   setCode(words) { if (this.editor) this.editor.set(words); }
