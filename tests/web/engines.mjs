@@ -19,6 +19,8 @@
 //   narrow     a viewport narrower than 447 CSS px (MiniBrowser's window is no narrower)
 //   console    the browser's own console and errors; where false, a script put at the top of a
 //              copy of the page records errors, unhandled rejections and console.error
+//   fileFrames a page from disk in a frame of another page from disk (WebKit's local file
+//              restrictions keep a file: page from loading one into a frame)
 //
 // Each waits for its browser with a deadline; close() ends the browser and its driver.
 
@@ -94,7 +96,7 @@ const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
 // Records what the page reports, for an engine without a console of its own. It runs before the
 // page's own scripts.
-const ERROR_RECORDER = `<script>
+export const ERROR_RECORDER = `<script>
 (function() {
   var found = window.__orlavaneProblems = [];
   window.addEventListener('error', function(e) {
@@ -111,10 +113,12 @@ const ERROR_RECORDER = `<script>
       if (presses.length > 6) presses.shift();
     }, true);
   });
-  ['error', 'assert'].forEach(function(kind) {
+  var warned = window.__orlavaneWarnings = [];
+  ['error', 'assert', 'warn'].forEach(function(kind) {
     var original = console[kind];
     console[kind] = function() {
-      if (kind == 'error' || !arguments[0]) found.push('console.' + kind + ': ' + Array.prototype.slice.call(arguments).join(' '));
+      if (kind == 'warn') warned.push(Array.prototype.slice.call(arguments).join(' '));
+      else if (kind == 'error' || !arguments[0]) found.push('console.' + kind + ': ' + Array.prototype.slice.call(arguments).join(' '));
       return original.apply(console, arguments);
     };
   });
@@ -154,15 +158,18 @@ class PuppeteerEngine {
     if (name === 'chromium') this.setLocale = async locale => { this.locale = locale; };
     this.page = null;
     this.found = [];
+    this.warned = [];
     this.fingers = [];
   }
 
   async open(url, {width = 900, height = 480, scale = 1, mobile = false} = {}) {
     if (this.page) await this.page.close().catch(() => {});
     this.found = [];
+    this.warned = [];
     const page = this.page = await this.browser.newPage();
     page.on('console', m => {
       if (m.type() === 'error' || m.type() === 'assert') this.found.push(`console.${m.type()}: ${m.text()}`);
+      if (m.type() === 'warn' || m.type() === 'warning') this.warned.push(m.text());
     });
     page.on('pageerror', e => this.found.push('exception: ' + (e.message || e)));
     page.on('requestfailed', r => this.found.push('load failed: ' + r.url().slice(0, 100)));
@@ -177,6 +184,17 @@ class PuppeteerEngine {
 
   async evaluate(body, ...args) {
     return this.page.evaluate(body, ...args);
+  }
+
+  // In the page's first frame (an <iframe>), whatever its origin.
+  async evaluateInFrame(body, ...args) {
+    const frame = this.page.mainFrame().childFrames()[0];
+    if (!frame) throw new Error('the page has no frame');
+    return frame.evaluate(body, ...args);
+  }
+
+  async warnings() {
+    return this.warned.slice();
   }
 
   // A key, with Shift held when shift is true.
@@ -284,7 +302,7 @@ class WebDriverEngine {
     this.driver = driver;
     this.process = process;
     this.folder = folder;
-    this.can = {touch: false, pen: true, outside: false, buttons: false, scale: false, narrow: false, console: false};
+    this.can = {touch: false, pen: true, outside: false, buttons: false, scale: false, narrow: false, console: false, fileFrames: false};
     this.chrome = null;
   }
 
@@ -363,6 +381,21 @@ class WebDriverEngine {
     return (await this.evaluate(() => window.__orlavaneProblems || ['the error recorder is missing'])).slice();
   }
 
+  // In the page's first frame (an <iframe>), whatever its origin.
+  async evaluateInFrame(body, ...args) {
+    await this.driver.switchTo().frame(0);
+    try {
+      return await this.evaluate(body, ...args);
+    } finally {
+      await this.driver.switchTo().defaultContent();
+    }
+  }
+
+  // What the page in the first frame said as warnings (a frame's copy of the page records them).
+  async warnings() {
+    return this.evaluateInFrame(() => window.__orlavaneWarnings || ['the warning recorder is missing']);
+  }
+
   // Another window opens and takes the focus, which can take a while on a busy display without a
   // window manager; it closes once the page has seen the focus go.
   async loseFocus() {
@@ -413,7 +446,8 @@ export async function launch(name, {withoutWebgl = false} = {}) {
       executablePath: which(['chromium', 'chromium-browser']), headless: true, pipe: true, protocolTimeout: 60000,
       args: [...CHROMIUM_FLAGS, ...(withoutWebgl ? ['--disable-webgl'] : [])],
     });
-    return new PuppeteerEngine(name, browser, {touch: true, pen: true, outside: true, buttons: true, scale: true, narrow: true, console: true});
+    return new PuppeteerEngine(name, browser, {touch: true, pen: true, outside: true, buttons: true, scale: true, narrow: true, console: true,
+                                               fileFrames: true});
   }
   if (name === 'firefox') {
     if (!process.env.DISPLAY) throw new Error('Firefox needs a display: run under tools/with-xvfb.sh');
@@ -422,7 +456,8 @@ export async function launch(name, {withoutWebgl = false} = {}) {
       extraPrefsFirefox: {...FIREFOX_PREFS, ...(withoutWebgl ? {'webgl.disabled': true} : {})},
       args: ['--width=1000', '--height=800'],
     });
-    return new PuppeteerEngine(name, browser, {touch: true, pen: false, outside: false, buttons: true, scale: true, narrow: true, console: true});
+    return new PuppeteerEngine(name, browser, {touch: true, pen: false, outside: false, buttons: true, scale: true, narrow: true, console: true,
+                                               fileFrames: true});
   }
   if (name === 'webkit') {
     if (!process.env.DISPLAY) throw new Error('WebKit needs a display: run under tools/with-xvfb.sh');

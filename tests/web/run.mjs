@@ -24,10 +24,11 @@ import {POLYGON_CHECKS} from './checks/polygon.mjs';
 import {PROGRAM_CHECKS} from './checks/program.mjs';
 import {QUESTION_CHECKS} from './checks/questions.mjs';
 import {STEP_CHECKS} from './checks/steps.mjs';
+import {TEACHER_CHECKS} from './checks/teachers.mjs';
 import {WRITE_CHECKS} from './checks/write.mjs';
 
 export const CHECKS = [...PROGRAM_CHECKS, ...INPUT_CHECKS, ...PANEL_CHECKS, ...STEP_CHECKS, ...POLYGON_CHECKS, ...FRAME_CHECKS,
-                       ...CHAPTER_CHECKS, ...QUESTION_CHECKS, ...WRITE_CHECKS, ...LAYOUT_CHECKS, ...A11Y_CHECKS];
+                       ...CHAPTER_CHECKS, ...QUESTION_CHECKS, ...WRITE_CHECKS, ...TEACHER_CHECKS, ...LAYOUT_CHECKS, ...A11Y_CHECKS];
 
 const CHECK_SECONDS = 240;
 
