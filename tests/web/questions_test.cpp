@@ -75,6 +75,26 @@ std::string checkQuestion(const Question& q, int* variety)
         if ((q.answer == 1) != dividingFirstDiffers(trace->polygons[0], trace->counts[0])) problem = "dividing first says otherwise";
         *variety = static_cast<int>(q.answer);
         break;
+    case QUESTION_RIGHT_FILL: {
+        // The three pictures, each shown once, the right one where the answer says, and each wrong
+        // one plainly apart from it.
+        std::set<int> shown(q.shown, q.shown + 3);
+        if (shown != std::set<int>{PIPELINE_RIGHT, PIPELINE_AFFINE, PIPELINE_DIVIDED_T}) problem = "the pictures are not the three fills";
+        else if (q.shown[static_cast<int>(q.answer)] != PIPELINE_RIGHT) problem = "the answer is not the right picture's place";
+        Pixels* right = new Pixels;
+        Pixels* other = new Pixels;
+        ScreenVertex screen[POLYGON_ROOM];
+        int m;
+        drawPipeline(right, screen, &m, trace->polygons[0], VERTEX_COLOURS, trace->counts[0], PIPELINE_RIGHT);
+        for (const PixelPipeline wrong : {PIPELINE_AFFINE, PIPELINE_DIVIDED_T}) {
+            drawPipeline(other, screen, &m, trace->polygons[0], VERTEX_COLOURS, trace->counts[0], wrong);
+            if (cellsApart(right, other, VISIBLY_APART) < PIXEL_CELLS / 16) problem = "a wrong picture looks like the right one";
+        }
+        delete other;
+        delete right;
+        *variety = static_cast<int>(q.answer);
+        break;
+    }
     }
     delete steps;
     delete trace;

@@ -64,10 +64,20 @@ constexpr bool describes(const Record& r)
 using TracedPolygon = PolygonBlock<TracedVertex>;
 using WindowPolygon = PolygonBlock<WindowPoint>;
 using ClipPolygon = PolygonBlock<Vec4>;
+using ColourPolygon = PolygonBlock<Colour>;
+using ScreenPolygon = PolygonBlock<ScreenVertex>;
 
 constexpr Field VEC4_FIELDS[] = {FIELD(Vec4, x, nullptr), FIELD(Vec4, y, nullptr), FIELD(Vec4, z, nullptr),
                                  FIELD(Vec4, w, nullptr)};
 constexpr Record VEC4 = record<Vec4>(VEC4_FIELDS);
+
+constexpr Field COLOUR_FIELDS[] = {FIELD(Colour, r, nullptr), FIELD(Colour, g, nullptr), FIELD(Colour, b, nullptr)};
+constexpr Record COLOUR = record<Colour>(COLOUR_FIELDS);
+
+constexpr Field SCREEN_VERTEX_FIELDS[] = {FIELD(ScreenVertex, x, nullptr), FIELD(ScreenVertex, y, nullptr),
+                                          FIELD(ScreenVertex, q, nullptr), FIELD(ScreenVertex, overW, &COLOUR),
+                                          FIELD(ScreenVertex, colour, &COLOUR)};
+constexpr Record SCREEN_VERTEX = record<ScreenVertex>(SCREEN_VERTEX_FIELDS);
 
 constexpr Field TRACED_VERTEX_FIELDS[] = {FIELD(TracedVertex, x, nullptr), FIELD(TracedVertex, y, nullptr),
                                           FIELD(TracedVertex, z, nullptr), FIELD(TracedVertex, w, nullptr),
@@ -88,6 +98,13 @@ constexpr Record WINDOW_POLYGON = record<WindowPolygon>(WINDOW_POLYGON_FIELDS);
 
 constexpr Field CLIP_POLYGON_FIELDS[] = {FIELD(ClipPolygon, count, nullptr), FIELD(ClipPolygon, vertices, &VEC4)};
 constexpr Record CLIP_POLYGON = record<ClipPolygon>(CLIP_POLYGON_FIELDS);
+
+constexpr Field COLOUR_POLYGON_FIELDS[] = {FIELD(ColourPolygon, count, nullptr), FIELD(ColourPolygon, vertices, &COLOUR)};
+constexpr Record COLOUR_POLYGON = record<ColourPolygon>(COLOUR_POLYGON_FIELDS);
+
+constexpr Field SCREEN_POLYGON_FIELDS[] = {FIELD(ScreenPolygon, count, nullptr),
+                                           FIELD(ScreenPolygon, vertices, &SCREEN_VERTEX)};
+constexpr Record SCREEN_POLYGON = record<ScreenPolygon>(SCREEN_POLYGON_FIELDS);
 
 constexpr Field VIEW_FIELDS[] = {
     FIELD(ViewBlock, clipSpaceView, nullptr), FIELD(ViewBlock, viewPitch, nullptr), FIELD(ViewBlock, viewYaw, nullptr),
@@ -128,13 +145,32 @@ constexpr Field QUESTION_FIELDS[] = {
     FIELD(QuestionBlock, made, nullptr),   FIELD(QuestionBlock, kind, nullptr),   FIELD(QuestionBlock, seed, nullptr),
     FIELD(QuestionBlock, frame, nullptr),  FIELD(QuestionBlock, pass, nullptr),   FIELD(QuestionBlock, edge, nullptr),
     FIELD(QuestionBlock, corner, nullptr), FIELD(QuestionBlock, vertex, nullptr), FIELD(QuestionBlock, answer, nullptr),
-    FIELD(QuestionBlock, point, &VEC4)};
+    FIELD(QuestionBlock, point, &VEC4),    FIELD(QuestionBlock, shown, nullptr)};
 constexpr Record QUESTION = record<QuestionBlock>(QUESTION_FIELDS);
 
 constexpr Field CASE_FIELDS[] = {FIELD(CaseBlock, made, nullptr),  FIELD(CaseBlock, source, nullptr),
                                  FIELD(CaseBlock, frame, nullptr), FIELD(CaseBlock, plane, nullptr),
                                  FIELD(CaseBlock, steps, &STEPS)};
 constexpr Record CASE = record<CaseBlock>(CASE_FIELDS);
+
+constexpr Field COLOUR_TRACE_FIELDS[] = {FIELD(ColourTraceBlock, stageCount, nullptr),
+                                        FIELD(ColourTraceBlock, stages, &COLOUR_POLYGON)};
+constexpr Record COLOUR_TRACE = record<ColourTraceBlock>(COLOUR_TRACE_FIELDS);
+
+constexpr Field CELL_FIELDS[] = {FIELD(CellRecord, centre, nullptr),  FIELD(CellRecord, covered, nullptr), FIELD(CellRecord, triangle, nullptr),
+                                 FIELD(CellRecord, weights, nullptr), FIELD(CellRecord, q, nullptr),
+                                 FIELD(CellRecord, overW, &COLOUR),   FIELD(CellRecord, colour, &COLOUR),
+                                 FIELD(CellRecord, noColour, nullptr)};
+constexpr Record CELL = record<CellRecord>(CELL_FIELDS);
+
+constexpr Field PIXELS_FIELDS[] = {FIELD(PixelsBlock, pipeline, nullptr), FIELD(PixelsBlock, grid, nullptr),
+                                   FIELD(PixelsBlock, note, nullptr),     FIELD(PixelsBlock, covered, nullptr),
+                                   FIELD(PixelsBlock, apart, nullptr),    FIELD(PixelsBlock, vertices, &SCREEN_POLYGON), FIELD(PixelsBlock, cells, &CELL)};
+constexpr Record PIXELS = record<PixelsBlock>(PIXELS_FIELDS);
+
+constexpr Field WORST_FIELDS[] = {FIELD(WorstBlock, searched, nullptr), FIELD(WorstBlock, last, nullptr),
+                                  FIELD(WorstBlock, frame, nullptr),    FIELD(WorstBlock, cells, nullptr)};
+constexpr Record WORST = record<WorstBlock>(WORST_FIELDS);
 
 constexpr Field POLYGON_INPUT_FIELDS[] = {FIELD(PolygonInputBlock, vertices, &VEC4)};
 constexpr Record POLYGON_INPUT = record<PolygonInputBlock>(POLYGON_INPUT_FIELDS);
@@ -149,7 +185,8 @@ struct Block {
 constexpr Block BLOCKS[] = {{"view", &VIEW},       {"corner", &CORNER},           {"trace", &TRACE},
                             {"steps", &STEPS},     {"clipped", &CLIP_POLYGON},    {"divideFirst", &DIVIDE_FIRST},
                             {"polygonInput", &POLYGON_INPUT}, {"question", &QUESTION},
-                            {"clipCase", &CASE}};
+                            {"clipCase", &CASE},   {"colourTrace", &COLOUR_TRACE}, {"pixels", &PIXELS},
+                            {"worstFrames", &WORST}};
 
 constexpr bool describesEvery(const Block* blocks, size_t n)
 {
@@ -157,7 +194,8 @@ constexpr bool describesEvery(const Block* blocks, size_t n)
         if (!describes(*blocks[i].layout)) return false;
     return true;
 }
-static_assert(describes(VEC4) && describes(TRACED_VERTEX) && describes(WINDOW_POINT) && describes(TRACED_POLYGON) &&
+static_assert(describes(COLOUR) && describes(SCREEN_VERTEX) && describes(COLOUR_POLYGON) && describes(SCREEN_POLYGON) &&
+                  describes(CELL) && describes(VEC4) && describes(TRACED_VERTEX) && describes(WINDOW_POINT) && describes(TRACED_POLYGON) &&
                   describes(WINDOW_POLYGON) && describes(EDGE) && describesEvery(BLOCKS, sizeof BLOCKS / sizeof *BLOCKS),
               "each block's description is its record's declaration, field for field");
 
@@ -167,14 +205,21 @@ static_assert(describes(VEC4) && describes(TRACED_VERTEX) && describes(WINDOW_PO
 constexpr const char* EDGE_KINDS[] = {"both-inside", "leaving", "both-outside", "entering"};
 constexpr const char* EDGE_NOTES[] = {"startOnPlane", "endOnPlane", "startBehind", "endBehind", "keptOnEdge"};
 constexpr const char* VERDICTS[] = {"taken", "too-few", "too-many", "not-finite"};
-constexpr const char* QUESTION_NAMES[] = {"clip-w",     "outside-planes", "edge-case", "crossing-t",  "crossing-place",
-                                          "pass-count", "behind-sides",   "world-z",   "divide-first"};
+constexpr const char* QUESTION_NAMES[] = {"clip-w",     "outside-planes", "edge-case", "crossing-t",   "crossing-place",
+                                          "pass-count", "behind-sides",   "world-z",   "divide-first", "right-fill"};
+constexpr const char* PIPELINE_NAMES[] = {"right", "affine", "divided-t", "divide-first", "no-near"};
+constexpr const char* PIXELS_NOTES[] = {"filled", "nothing-left", "no-point", "no-area", "no-centre"};
+static_assert(sizeof PIPELINE_NAMES / sizeof *PIPELINE_NAMES == PIXEL_PIPELINES && PIPELINE_RIGHT == 0 && PIPELINE_AFFINE == 1 &&
+                  PIPELINE_DIVIDED_T == 2 && PIPELINE_DIVIDE_FIRST == 3 && PIPELINE_NO_NEAR == 4,
+              "PIPELINE_NAMES names the pipelines by their values");
+static_assert(PIXELS_FILLED == 0 && PIXELS_NOTHING_LEFT == 1 && PIXELS_NO_POINT == 2 && PIXELS_NO_AREA == 3 && PIXELS_NO_CENTRE == 4,
+              "PIXELS_NOTES names the notes by their values");
 constexpr const char* CLIP_CASE_NAMES[] = {"frameBehind", "frameCrossing", "frameEdgeOutside", "frameFar",    "onPlane",
                                            "wZero",       "inside",        "outside",          "sliver",      "nonConvex",
                                            "triangle",    "twelve",        "onePoint",         "origin",      "random"};
 static_assert(sizeof CLIP_CASE_NAMES / sizeof *CLIP_CASE_NAMES == CASE_RANDOM + 1, "CLIP_CASE_NAMES names each source of a case");
 static_assert(sizeof QUESTION_NAMES / sizeof *QUESTION_NAMES == QUESTION_KINDS && QUESTION_CLIP_W == 0 &&
-                  QUESTION_DIVIDE_FIRST == QUESTION_KINDS - 1,
+                  QUESTION_RIGHT_FILL == QUESTION_KINDS - 1,
               "QUESTION_NAMES names the kinds of question by their values");
 static_assert(EDGE_BOTH_INSIDE == 0 && EDGE_LEAVING == 1 && EDGE_BOTH_OUTSIDE == 2 && EDGE_ENTERING == 3,
               "EDGE_KINDS names the kinds by their values");
@@ -197,6 +242,9 @@ CornerBlock cornerBlock;
 StepsBlock stepsBlock;
 QuestionBlock questionBlock;
 CaseBlock caseBlock;
+ColourTraceBlock colourTraceBlock;
+PixelsBlock pixelsBlock;
+WorstBlock worstBlock;
 
 // A block as the page reads it: floats from its start.
 template <typename B>
@@ -275,7 +323,7 @@ float sceneRevision()
 // The layout's text, built once by appending. (Not with snprintf, which would bring the C
 // library's printf into the page; and not inlined, which multiplies its size by the appends.)
 struct LayoutText {
-    char text[8192];
+    char text[16384];
     size_t length;
 };
 
@@ -330,6 +378,7 @@ EMSCRIPTEN_KEEPALIVE const char* orlavaneLayout()
         json << (i ? ",\"" : "\"") << BLOCKS[i].name << "\":" << *BLOCKS[i].layout;
     json << "},\"names\":{\"edgeKinds\":" << EDGE_KINDS << ",\"edgeNotes\":" << EDGE_NOTES << ",\"verdicts\":" << VERDICTS
          << ",\"questionKinds\":" << QUESTION_NAMES << ",\"caseSources\":" << CLIP_CASE_NAMES
+         << ",\"pipelines\":" << PIPELINE_NAMES << ",\"pixelsNotes\":" << PIXELS_NOTES
          << ",\"presets\":[";
     for (int i = 0; i < PRESET_COUNT; ++i) json << (i ? ",\"" : "\"") << PRESETS[i].name << "\"";
     json << "]}}";
@@ -480,6 +529,79 @@ EMSCRIPTEN_KEEPALIVE const float* orlavaneDivideFirst()
     return floats(divideFirstBlock);
 }
 
+// The colour of each vertex of the polygon shown (VERTEX_COLOURS), as it enters the clipper and
+// after each of its passes (ColourTraceBlock).
+EMSCRIPTEN_KEEPALIVE const float* orlavaneColourTrace()
+{
+    static ColourTrace colours;
+    Vec4 source[MOST_VERTICES];
+    tracePolygon(&trace, source, sourcePolygon(source));
+    colourTrace(&colours, &trace, VERTEX_COLOURS, COLOUR_AT_CLIP_T);
+    colourTraceBlock.stageCount = TRACE_STAGES;
+    for (int s = 0; s < TRACE_STAGES; ++s) {
+        ColourPolygon& stage = colourTraceBlock.stages[s];
+        stage.count = static_cast<float>(trace.counts[s]);
+        std::memcpy(stage.vertices, colours.stages[s], static_cast<size_t>(trace.counts[s]) * sizeof(Colour));
+    }
+    return floats(colourTraceBlock);
+}
+
+// What a pipeline (PixelPipeline) draws of the polygon shown on the grid of big pixels
+// (PixelsBlock); a pipeline outside them gives pipeline = -1 and nothing else.
+EMSCRIPTEN_KEEPALIVE const float* orlavanePixels(int pipeline)
+{
+    static Pixels pixels, right;
+    static ScreenVertex screen[POLYGON_ROOM];
+    PixelsBlock& b = pixelsBlock;
+    if (pipeline < 0 || pipeline >= PIXEL_PIPELINES) {
+        std::memset(&b, 0, sizeof b);
+        b.pipeline = -1;
+        return floats(b);
+    }
+    Vec4 source[MOST_VERTICES];
+    const int n = sourcePolygon(source);
+    int m = 0;
+    drawPipeline(&right, screen, &m, source, VERTEX_COLOURS, n, PIPELINE_RIGHT);
+    drawPipeline(&pixels, screen, &m, source, VERTEX_COLOURS, n, static_cast<PixelPipeline>(pipeline));
+    b.apart = static_cast<float>(cellsApart(&pixels, &right, VISIBLY_APART));
+    b.pipeline = static_cast<float>(pipeline);
+    b.grid = PIXEL_GRID;
+    b.note = static_cast<float>(pixels.note);
+    b.covered = static_cast<float>(pixels.covered);
+    b.vertices.count = static_cast<float>(m);
+    std::memcpy(b.vertices.vertices, screen, static_cast<size_t>(m) * sizeof(ScreenVertex));
+    for (int i = 0; i < PIXEL_CELLS; ++i) {
+        const Cell& c = pixels.cells[i];
+        b.cells[i] = CellRecord{{c.centre[0], c.centre[1]}, flag(c.covered), static_cast<float>(c.triangle), {c.weights[0], c.weights[1], c.weights[2]},
+                                c.q, c.overW, c.colour, flag(c.noColour)};
+    }
+    return floats(b);
+}
+
+// Goes on with the search for the frames where each pipeline goes most wrong, `count` frames
+// further (WorstBlock); a count of 0 or less starts it again from nothing.
+EMSCRIPTEN_KEEPALIVE const float* orlavaneSearchWorstFrames(int count)
+{
+    static WorstFrames worst;
+    static long long searched = -1;
+    if (searched < 0 || count <= 0) {
+        startWorstFrames(&worst);
+        searched = 0;
+    }
+    if (count > 0 && searched < WORST_FRAMES_SEARCHED) {
+        const long long to = searched + count < WORST_FRAMES_SEARCHED ? searched + count : WORST_FRAMES_SEARCHED;
+        searchWorstFrames(&worst, &timeline(), searched + 1, to);
+        searched = to;
+    }
+    worstBlock.searched = static_cast<float>(searched);
+    worstBlock.last = static_cast<float>(WORST_FRAMES_SEARCHED);
+    for (int p = 0; p < PIXEL_PIPELINES; ++p) {
+        worstBlock.frame[p] = static_cast<float>(worst.frame[p]);
+        worstBlock.cells[p] = static_cast<float>(worst.cells[p]);
+    }
+    return floats(worstBlock);
+}
+
 // The timeline, followed as the page's GLUT draws frames.
 EMSCRIPTEN_KEEPALIVE void orlavaneFrameStarting() { frameStarting(&timeline()); }
 EMSCRIPTEN_KEEPALIVE void orlavaneFrameDrawn() { frameDrawn(&timeline()); }
@@ -512,7 +634,8 @@ EMSCRIPTEN_KEEPALIVE const float* orlavaneMakeQuestion(int kind, double seed)
     if (!makeQuestion(&q, &timeline(), kind, static_cast<unsigned>(seed))) return floats(questionBlock);
     questionBlock = QuestionBlock{1, static_cast<float>(q.kind), static_cast<float>(q.seed), static_cast<float>(q.frame),
                                   static_cast<float>(q.pass), static_cast<float>(q.edge), static_cast<float>(q.corner),
-                                  static_cast<float>(q.vertex), q.answer, q.point};
+                                  static_cast<float>(q.vertex), q.answer, q.point,
+                                  {static_cast<float>(q.shown[0]), static_cast<float>(q.shown[1]), static_cast<float>(q.shown[2])}};
     return floats(questionBlock);
 }
 

@@ -242,8 +242,9 @@ enum QuestionKind {
     QUESTION_BEHIND_SIDES = 6,    // which of the left and right planes a corner behind the eye is outside
     QUESTION_WORLD_Z = 7,         // a clipped vertex's world z, mapped back by the inverse frustum matrix
     QUESTION_DIVIDE_FIRST = 8,    // whether dividing by w first draws another polygon at this frame
+    QUESTION_RIGHT_FILL = 9,      // which of three pictures of the frame's pixels is filled the right way
 };
-constexpr int QUESTION_KINDS = 9;
+constexpr int QUESTION_KINDS = 10;
 
 // A question is named by its kind and a seed from 0 to LAST_SEED: the seed picks the frame where
 // the search for a moment with the kind's property starts (1 to QUESTION_START_FRAMES), and which
@@ -264,9 +265,12 @@ struct Question {
     // The right answer, by kind: the corner's clip w (CLIP_W); a bit per plane it is outside,
     // 1 << plane (OUTSIDE_PLANES, BEHIND_SIDES, which asks only of bits 1 and 2); the edge's
     // EdgeKind (EDGE_CASE); the stepper's t (CROSSING_T, CROSSING_PLACE); the pass's output count (PASS_COUNT); the
-    // mapped-back vertex's z (WORLD_Z); 1 when dividing first draws another polygon (DIVIDE_FIRST).
+    // mapped-back vertex's z (WORLD_Z); 1 when dividing first draws another polygon (DIVIDE_FIRST);
+    // the place, 0 to 2, of the right picture among those shown (RIGHT_FILL).
     float answer;
     Vec4 point;       // CROSSING_PLACE: the crossing point the pass wrote, in clip coordinates
+    int shown[3];     // RIGHT_FILL: the pipelines of the three pictures, in the order shown (right,
+                      // affine and divided t, in an order the seed picks); else -1
 };
 
 // Makes the question of a kind that a seed names, with its answer from the program's own functions
@@ -307,6 +311,143 @@ struct ClipCase {
 // Case i (0 to CLIP_CASES - 1): polygon i / 6 against plane i % 6. The frames are found once, by
 // the timeline, which is left at the frame it held. False for no such case.
 bool clipCase(ClipCase* c, Timeline* timeline, int i);
+
+// --- A colour carried through the clipper, and the pixels it fills
+//
+// The pixels are those of the picture the frustum's own camera takes: its near rectangle, x and y
+// divided by w from -1 to 1, as a grid of PIXEL_GRID x PIXEL_GRID cells, each tested at its centre.
+// Cells count from the top left, row by row; cell (column c, row r) has its centre at
+// x = -1 + (2c + 1) / PIXEL_GRID, y = 1 - (2r + 1) / PIXEL_GRID.
+
+// Red, green and blue, each 0 to 1.
+struct Colour {
+    float r, g, b;
+};
+
+// The colour each vertex carries: the square's corner i has colour i (red, yellow, cyan, blue, so
+// that opposite corners sum alike and the colour is one linear function over the square, whatever
+// the triangles it is cut into); the learner's vertex i has colour i too.
+extern const Colour VERTEX_COLOURS[MOST_VERTICES];
+
+// How a pass gives its crossing point a colour.
+enum CrossingColour {
+    COLOUR_AT_CLIP_T = 0,     // S + t (P - S) with the pass's own t: the right way
+    COLOUR_AT_DIVIDED_T = 1,  // with the t at which x, y, z divided by w cross the plane: measured
+                              // after the division (kept to [0, 1], a t that is no number taking the inside end)
+};
+
+// The colours of one pass's output from those of its input, as the pass's walk (stepPass over
+// `input`) says each output vertex was written: a vertex kept takes its colour bit for bit, a
+// crossing point S + t (P - S), channel by channel as the clipper interpolates x, y, z and w.
+void colourPass(Colour* dst, const Colour* in, const Vec4* input, const PassSteps* steps, CrossingColour how);
+
+// The colours at every stage of a traced clipping: stage 0's are `colours` (one per vertex entering),
+// each later stage's its pass's (colourPass).
+struct ColourTrace {
+    Colour stages[TRACE_STAGES][POLYGON_ROOM];
+};
+void colourTrace(ColourTrace* dst, const PassTrace* trace, const Colour* colours, CrossingColour how);
+
+constexpr int PIXEL_GRID = 32;
+constexpr int PIXEL_CELLS = PIXEL_GRID * PIXEL_GRID;
+
+// Vertices are snapped to SUBPIXELS steps per cell (the nearest step, ties to even) before they are
+// rasterized, as hardware snaps to fixed point, so that every edge function is exact: an edge shared by two triangles then covers
+// each cell on it once, never twice or not at all.
+constexpr int SUBPIXELS = 256;
+
+// A vertex as the rasterizer takes it: where it lands (x and y divided by w), 1/w, and its colour
+// divided by w and not.
+struct ScreenVertex {
+    float x, y;
+    float q;       // 1 / w
+    Colour overW;  // the colour times q
+    Colour colour;
+};
+
+// The screen vertex of a clip-space vertex and its colour; false when w is 0 or the division gives
+// no finite point.
+bool screenVertexOf(ScreenVertex* dst, const Vec4& v, const Colour& colour);
+
+// How a covered cell's colour is interpolated from the screen weights of its triangle's corners.
+enum FillRule {
+    FILL_PERSPECTIVE = 0,  // (sum of weight x A/w) / (sum of weight x 1/w): the right way
+    FILL_AFFINE = 1,       // sum of weight x A, as if the picture had no depth
+};
+
+// Why a polygon filled no cell.
+enum PixelsNote {
+    PIXELS_FILLED = 0,
+    PIXELS_NOTHING_LEFT = 1,  // fewer than three vertices (clipping left nothing)
+    PIXELS_NO_POINT = 2,      // every triangle has a vertex at w = 0, which lands nowhere
+    PIXELS_NO_AREA = 3,       // every vertex on one line or at one point: no triangle has area
+    PIXELS_NO_CENTRE = 4,     // it has area, but covers no cell's centre
+};
+
+struct Cell {
+    float centre[2];   // x and y of its centre
+    bool covered;
+    int triangle;      // the fan's triangle (vertices 0, triangle + 1, triangle + 2) covering it, or -1
+    float weights[3];  // its centre's screen weights for those three vertices, summing to 1
+    float q;           // the sum of weight x 1/w (FILL_PERSPECTIVE)
+    Colour overW;      // the sum of weight x A/w (FILL_PERSPECTIVE)
+    Colour colour;     // as the rule interpolates it; unclamped
+    bool noColour;     // covered, but q is 0 or the colour is no finite number: drawn as no colour
+};
+
+struct Pixels {
+    Cell cells[PIXEL_CELLS];
+    int covered;
+    PixelsNote note;
+};
+
+// Fills a polygon of n screen vertices as a fan of triangles from vertex 0 (as OpenGL draws a convex
+// GL_POLYGON), each cell whose centre a triangle covers taking that triangle's colour by `rule`. A
+// centre on an edge is covered only by a triangle for which the edge is a top edge (level, with the
+// triangle below it) or a left edge (with the triangle to its right), so that a cell on an edge
+// two triangles share is filled once; of overlapping triangles, the first covers it. Triangles
+// without area are skipped. Vertices are snapped to SUBPIXELS first and kept to the grid's size
+// times 64 either way.
+void fillPolygon(Pixels* dst, const ScreenVertex* v, int n, FillRule rule);
+
+// The pipelines the pixels chapter draws, each from clip-space vertices and their colours.
+enum PixelPipeline {
+    PIPELINE_RIGHT = 0,         // clipped in clip space, the colour carried with the pass's t, filled in perspective
+    PIPELINE_AFFINE = 1,        // the same, filled affinely
+    PIPELINE_DIVIDED_T = 2,     // the same, but each crossing's colour taken at a t measured after the division
+    PIPELINE_DIVIDE_FIRST = 3,  // divided first, then clipped to the cube, carrying A/w and 1/w; filled in perspective
+    PIPELINE_NO_NEAR = 4,       // clipped against every plane but the near one, then filled in perspective
+};
+constexpr int PIXEL_PIPELINES = 5;
+
+// What a pipeline draws of n clip-space vertices with their colours: dst, and the screen vertices it
+// filled from (room for POLYGON_ROOM), their count in *count.
+void drawPipeline(Pixels* dst, ScreenVertex* screen, int* count, const Vec4* clip, const Colour* colours, int n,
+                  PixelPipeline pipeline);
+
+// How many cells two pictures draw otherwise: covered by one and not the other, or a channel apart
+// by more than `most` (each drawn colour kept to 0..1; a cell with no colour is apart from any).
+int cellsApart(const Pixels* a, const Pixels* b, float most);
+
+// A difference the eye sees at once: a tenth of a channel's range.
+constexpr float VISIBLY_APART = 0.1f;
+
+// The frames where each pipeline draws the square most visibly otherwise than the right one
+// (cellsApart by VISIBLY_APART), and how many cells apart it is there; the right pipeline's own
+// stays at frame -1, 0 apart.
+struct WorstFrames {
+    long long frame[PIXEL_PIPELINES];
+    int cells[PIXEL_PIPELINES];
+};
+constexpr long long WORST_FRAMES_SEARCHED = 2048;  // frames 1 to this one
+
+// No frame looked at yet: every frame -1, and -1 cells apart.
+void startWorstFrames(WorstFrames* dst);
+
+// Looks at frames `from` to `to` (within 1..WORST_FRAMES_SEARCHED), keeping in dst a frame only
+// where a pipeline is further apart than at any frame seen before (so the first of equals), so
+// that the search can be made a piece at a time. The timeline is left at the frame it held.
+void searchWorstFrames(WorstFrames* dst, Timeline* timeline, long long from, long long to);
 
 // --- The blocks the page's script reads
 //
@@ -390,6 +531,7 @@ struct DivideFirstBlock {
 struct QuestionBlock {
     float made, kind, seed, frame, pass, edge, corner, vertex, answer;
     Vec4 point;
+    float shown[3];
 };
 
 // A case of the grading (ClipCase), and 1 in `made` when there is one; with clipToPlane's work on
@@ -397,6 +539,39 @@ struct QuestionBlock {
 struct CaseBlock {
     float made, source, frame, plane;
     StepsBlock steps;
+};
+
+// The colour of each vertex of the polygon shown, as it enters the clipper and after each pass (ColourTrace).
+struct ColourTraceBlock {
+    float stageCount;
+    PolygonBlock<Colour> stages[TRACE_STAGES];
+};
+
+// One cell of a picture (Cell).
+struct CellRecord {
+    float centre[2];
+    float covered, triangle;
+    float weights[3];
+    float q;
+    Colour overW, colour;
+    float noColour;
+};
+
+// What a pipeline draws of the polygon shown (Pixels): the grid's cells across, why nothing was
+// filled (PixelsNote), the cells covered, the cells visibly apart from the right pipeline's
+// (cellsApart by VISIBLY_APART), the screen vertices it filled from, and each cell.
+struct PixelsBlock {
+    float pipeline, grid, note, covered, apart;
+    PolygonBlock<ScreenVertex> vertices;
+    CellRecord cells[PIXEL_CELLS];
+};
+
+// The search for the frames where each pipeline goes most wrong (WorstFrames), as far as it has got:
+// the frames looked at so far, of `last`.
+struct WorstBlock {
+    float searched, last;
+    float frame[PIXEL_PIPELINES];
+    float cells[PIXEL_PIPELINES];
 };
 
 // Where the page writes a polygon of its own: x, y, z, w per vertex.

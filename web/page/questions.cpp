@@ -4,6 +4,7 @@
 #include "web/page/page.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -91,11 +92,37 @@ int pickCuttingPass(const FrameWork& work, unsigned seed)
     return count ? fitting[mix(seed, 2) % count] : -1;
 }
 
+// The orders in which three pictures can be shown.
+constexpr int FILL_ORDERS[6][3] = {{PIPELINE_RIGHT, PIPELINE_AFFINE, PIPELINE_DIVIDED_T}, {PIPELINE_RIGHT, PIPELINE_DIVIDED_T, PIPELINE_AFFINE},
+                                   {PIPELINE_AFFINE, PIPELINE_RIGHT, PIPELINE_DIVIDED_T}, {PIPELINE_AFFINE, PIPELINE_DIVIDED_T, PIPELINE_RIGHT},
+                                   {PIPELINE_DIVIDED_T, PIPELINE_RIGHT, PIPELINE_AFFINE}, {PIPELINE_DIVIDED_T, PIPELINE_AFFINE, PIPELINE_RIGHT}};
+
+// The cells by which each wrong picture must differ from the right one for the three to be told
+// apart by eye: a sixteenth of the grid.
+constexpr int PICTURES_APART = PIXEL_CELLS / 16;
+
+// Whether the square's right picture this frame, its affine one and the one with crossings
+// coloured after the division each look plainly different from the right one.
+bool picturesDiffer(const Vec4* clip, int n)
+{
+    static Pixels right, other;
+    static ScreenVertex screen[POLYGON_ROOM];
+    int m;
+    drawPipeline(&right, screen, &m, clip, VERTEX_COLOURS, n, PIPELINE_RIGHT);
+    if (right.covered < PICTURES_APART) return false;
+    for (const PixelPipeline wrong : {PIPELINE_AFFINE, PIPELINE_DIVIDED_T}) {
+        drawPipeline(&other, screen, &m, clip, VERTEX_COLOURS, n, wrong);
+        if (cellsApart(&right, &other, VISIBLY_APART) < PICTURES_APART) return false;
+    }
+    return true;
+}
+
 // The question at the frame the scene holds, if the frame has what the kind needs.
 bool askHere(Question* q, const FrameWork& work, unsigned seed)
 {
     q->pass = q->edge = q->corner = q->vertex = -1;
     q->point = Vec4{0, 0, 0, 0};
+    q->shown[0] = q->shown[1] = q->shown[2] = -1;
     switch (q->kind) {
     case QUESTION_CLIP_W:
     case QUESTION_OUTSIDE_PLANES: {
@@ -150,6 +177,15 @@ bool askHere(Question* q, const FrameWork& work, unsigned seed)
         const bool differs = mix(seed, 1) % 2 == 1;
         if (dividingFirstDiffers(work.trace.polygons[0], work.trace.counts[0]) != differs) return false;
         q->answer = differs ? 1.0f : 0.0f;
+        return true;
+    }
+    case QUESTION_RIGHT_FILL: {
+        if (!picturesDiffer(work.trace.polygons[0], work.trace.counts[0])) return false;
+        const int* order = FILL_ORDERS[mix(seed, 1) % 6];
+        for (int i = 0; i < 3; ++i) {
+            q->shown[i] = order[i];
+            if (order[i] == PIPELINE_RIGHT) q->answer = static_cast<float>(i);
+        }
         return true;
     }
     }
