@@ -7,7 +7,7 @@
 import {Page, check, step, waitUntil} from '../harness.mjs';
 import {bitsOf, inLanguage, noProblems} from './shared.mjs';
 
-export const CHAPTER_IDS = ['projection', 'inequalities', 'one-edge', 'six-planes', 'behind', 'back-to-world', 'divide-first', 'yourself', 'write'];
+export const CHAPTER_IDS = ['projection', 'inequalities', 'one-edge', 'six-planes', 'behind', 'back-to-world', 'divide-first', 'yourself', 'write', 'pixels'];
 
 // What the page shows now, and what the program computes now, for the figures.
 function shown(engine) {
@@ -22,7 +22,9 @@ function shown(engine) {
       lessonShown: !document.getElementById('lesson').hidden, pageTitle: document.title,
       description: document.querySelector('meta[name="description"]').getAttribute('content'),
       words: document.getElementById('chapter-text').textContent,
-      figures: Object.fromEntries(['passes', 'pass', 'corner', 'polygon', 'divideFirst', 'table', 'code'].map(n => [n, visible(n)])),
+      figures: Object.fromEntries(['passes', 'pass', 'corner', 'polygon', 'divideFirst', 'table', 'code', 'pixels'].map(n => [n, visible(n)])),
+      pixelsShown: orlavaneDebug.pixels().pictures.map(p => p && [p.pipeline, p.covered, p.apart]),
+      pixelsNow: orlavaneDebug.pixels().pictures.map(p => p && orlavaneDebug.readPixels(p.pipeline)).map(p => p && [p.pipeline, p.covered, p.apart]),
       input: orlavaneDebug.trace()[0], trace: orlavaneDebug.trace().map(s => s.length),
       cutting: orlavaneDebug.trace().slice(1).filter(s => s.some(v => v.crossing)).length,
       passTitle: document.getElementById('pass-title').textContent, passShown: !document.getElementById('pass-view').hidden,
@@ -47,6 +49,8 @@ const CLAIMS = {
   'divide-first': s => s.divideNow.differs && s.divideNow.behind !== 0,
   'yourself': s => s.state.polygon && s.state.polygon.length === 3 && s.input.some(v => v.w < 0) && s.input.filter(v => v.w > 0).length === 2,
   'write': s => s.figures.code && s.figures.passes && !s.state.polygon && /clipToPlane\(polygon, plane\)/.test(s.words),
+  'pixels': s => s.figures.pixels && s.figures.pass && s.figures.table && !s.state.polygon && s.input.some(v => v.w < 0) &&
+                 /A\/w and 1\/w/.test(s.words) && s.pixelsShown[1][2] > 0,
 };
 
 // The figures shown are live: each shows what the program computes now.
@@ -56,6 +60,9 @@ function checkLive(s, at) {
   }
   if (s.figures.divideFirst) {
     check(JSON.stringify(s.divideShown) === JSON.stringify(s.divideNow), `${at}: the divide-first diagram shows another frame's answers`);
+  }
+  if (s.figures.pixels) {
+    check(JSON.stringify(s.pixelsShown) === JSON.stringify(s.pixelsNow), `${at}: the big pixels show another frame's pictures`);
   }
   if (s.figures.corner && s.corner) {
     check(bitsOf([s.corner.clip]) === bitsOf([s.input[s.corner.corner]]), `${at}: the corner followed is not the square's corner now`);
@@ -112,7 +119,8 @@ export const CHAPTER_CHECKS = [
         check(await t.engine.evaluate(() => location.hash).then(h => h.startsWith(`#chapter=`)), 'the address does not name the chapter');
       }
       await page.click('#chapter-previous');
-      await waitUntil(async () => (await shown(t.engine)).state.chapter === 'divide-first', 'Previous to go back a chapter');
+      const before = CHAPTER_IDS[CHAPTER_IDS.length - 2];
+      await waitUntil(async () => (await shown(t.engine)).state.chapter === before, 'Previous to go back a chapter');
       await page.click('#chapter-list li:nth-child(3) a');
       await waitUntil(async () => (await shown(t.engine)).state.chapter === 'one-edge', 'the list to go to chapter 3');
       // A chapter's link with a moment of its own shows that moment, in the chapter.
@@ -125,8 +133,8 @@ export const CHAPTER_CHECKS = [
       await page.click('#lesson-leave');
       await waitUntil(async () => !(await shown(t.engine)).lessonShown, 'the way back to the program');
       const alone = await shown(t.engine);
-      check(Object.entries(alone.figures).filter(([n]) => n !== 'pass' && n !== 'code').every(([, v]) => v), 'the program\'s page sets figures aside');
-      check(!alone.figures.code, 'the program\'s page shows the chapter\'s code editor');
+      check(Object.entries(alone.figures).filter(([n]) => !['pass', 'code', 'pixels'].includes(n)).every(([, v]) => v), 'the program\'s page sets figures aside');
+      check(!alone.figures.code && !alone.figures.pixels, 'the program\'s page shows a chapter\'s own figure (the code editor, the big pixels)');
       check(alone.pageTitle === 'Orlavane', `the program's page is titled "${alone.pageTitle}"`);
       // A fresh page, with no fragment: the program as ever, and a way back to the chapter read.
       const fresh = await t.open();

@@ -168,6 +168,11 @@ describe('the questions the program makes', {skip: !fs.existsSync(built) && `${b
       const result = program.divideFirst();
       return [true, result.differs ? 1 : 0, result.differs];
     },
+    'right-fill': q => {
+      const pictures = q.shown.map(p => program.pixels(p));
+      const plain = pictures.every(p => p.pipeline === 'right' || p.apart >= p.grid * p.grid / 16);
+      return [plain && [...q.shown].sort().join() === 'affine,divided-t,right', q.shown.indexOf('right'), q.shown.join()];
+    },
   };
 
   for (const [id, property] of Object.entries(PROPERTIES)) {

@@ -49,7 +49,7 @@ function create(parent, {doc, label, onChange}) {
       extensions: [
         lineNumbers(), history(), drawSelection(), highlightActiveLine(), indentOnInput(), bracketMatching(),
         javaScript, syntaxHighlighting(defaultHighlightStyle, {fallback: true}), EditorState.tabSize.of(2),
-        keymap.of([...defaultKeymap, ...historyKeymap, indentWithTab]),
+        keymap.of([...defaultKeymap, ...historyKeymap, indentWithTab]), EditorView.lineWrapping,
         EditorView.contentAttributes.of({'aria-label': label}),
         EditorView.updateListener.of(update => { if (update.docChanged) onChange(update.state.doc.toString()); }),
       ],

@@ -10,7 +10,7 @@
  * @property {Figure[]} figures  the figures beside its words; the program's canvas is always there
  */
 
-/** @typedef {'passes' | 'pass' | 'corner' | 'polygon' | 'divideFirst' | 'table' | 'code'} Figure */
+/** @typedef {'passes' | 'pass' | 'corner' | 'polygon' | 'divideFirst' | 'table' | 'code' | 'pixels'} Figure */
 
 /** @type {Chapter[]} */
 export const CHAPTERS = [
@@ -23,10 +23,17 @@ export const CHAPTERS = [
   {id: 'divide-first', moment: {frame: 19, clipSpace: false}, figures: ['divideFirst']},
   {id: 'yourself', moment: {frame: 19, clipSpace: false, preset: 'throughZero', pass: 0, edge: 0}, figures: ['polygon', 'passes', 'pass', 'divideFirst']},
   {id: 'write', moment: {frame: 30, clipSpace: false}, figures: ['code', 'passes']},
+  {id: 'pixels', moment: {frame: 1413, clipSpace: false, pass: 0, edge: 1}, figures: ['pixels', 'pass', 'table']},
 ];
 
 /** @type {Figure[]} the figures that only a chapter shows: the program's page sets them aside */
-export const LESSON_ONLY = ['code'];
+export const LESSON_ONLY = ['code', 'pixels'];
+
+/** @param {string | null} id @returns {boolean} whether the chapter shows the colours the vertices carry */
+export function showsColours(id) {
+  const chapter = CHAPTERS.find(c => c.id === id);
+  return !!chapter && chapter.figures.includes('pixels');
+}
 
 /** @param {string | null} id @returns {number} its place in the lesson, or -1 */
 export function chapterIndex(id) { return CHAPTERS.findIndex(c => c.id === id); }

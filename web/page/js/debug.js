@@ -27,12 +27,13 @@ import {runClipper} from './runner.js';
  * @property {import('./question_view.js').QuestionView} questions
  * @property {import('./practice.js').Practice} practice
  * @property {import('./write_view.js').WriteView} write
+ * @property {import('./pixels_view.js').PixelsView} pixels
  * @property {Set<() => void>} frameStartHooks  run as each frame starts, before its animation step
  */
 
 /** @param {DebugParts} parts */
 export function debugHandle(parts) {
-  const {program, store, panel, passView, corner, divideFirst, time, handout, questions, practice, write, frameStartHooks} = parts;
+  const {program, store, panel, passView, corner, divideFirst, time, handout, questions, practice, write, pixels, frameStartHooks} = parts;
   const glut = () => /** @type {Record<string, any>} */ (program.module.orlavaneGlut || {});
   return {
     /** The page's state record, as a copy. */
@@ -121,6 +122,20 @@ export function debugHandle(parts) {
     },
     /** Replaces the code in the chapter's editor, as a paste does. @param {string} words */
     setCode: words => write.setCode(words),
+    /**
+     * The pixels chapter's pictures as drawn: each one's pipeline, cells covered and apart, and the
+     * colour of a cell (clamped to 0..255, as drawn); the cell chosen; the search for the worst frames.
+     * @param {number} [cell]
+     */
+    pixels: (cell = -1) => ({
+      pictures: pixels.pictures.map((p, i) => (p ? {pipeline: pixels.slots[i], note: p.note, covered: p.covered, apart: p.apart,
+                                                   cell: cell >= 0 ? p.cells[cell] : null} : null)),
+      asking: pixels.asking, chosen: store.state.pixelsCell, worst: pixels.worst,
+    }),
+    /** @param {string} pipeline what a pipeline draws of the polygon shown, read from the program afresh */
+    readPixels: pipeline => program.pixels(/** @type {import('./program.js').Pipeline} */ (pipeline)),
+    /** The colours of the polygon shown at each stage of the clipping. */
+    colourTrace: () => program.colourTrace(),
     /** @param {number} i case i of the grading, as the program has it */
     clipCase: i => program.clipCase(i),
     /** The kinds of question in the order practice brings them back. */

@@ -19,6 +19,7 @@ import {byId as elementById, byQuery as elementByQuery} from './elements.js';
 import {DivideFirstFigure} from './divide_first.js';
 import {PassesPanel} from './panel.js';
 import {PassView} from './pass_view.js';
+import {PixelsView} from './pixels_view.js';
 import {PolygonEditor} from './polygon_editor.js';
 import {Program} from './program.js';
 import {Store, initialState} from './state.js';
@@ -121,6 +122,12 @@ function start(doc) {
     note: byId('code-note', HTMLElement), report: byId('code-report', HTMLElement), failing: byId('code-failing', HTMLElement),
     diagram: byId('code-diagram', HTMLCanvasElement), tables: byId('code-tables', HTMLElement), mineSaid: byId('code-mine-said', HTMLElement),
   }, program, store);
+  const pixels = new PixelsView({
+    root: byId('pixels-view', HTMLElement), choice: byId('pixels-choice', HTMLFieldSetElement), grid: byId('pixels-grid', HTMLElement),
+    canvases: [0, 1, 2].map(i => byId(`pixels-${i}`, HTMLCanvasElement)), captions: [0, 1, 2].map(i => byId(`pixels-caption-${i}`, HTMLElement)),
+    cell: byId('pixels-cell', HTMLTableElement), said: byId('pixels-said', HTMLElement), note: byId('pixels-note', HTMLElement),
+    worst: byId('pixels-worst', HTMLElement),
+  }, program, store);
   // The course's learning management system, if the page runs in one: its status, score and place.
   const lms = new LmsLink(store, practice, state => momentText(MomentAddress.momentOf(state)),
                           {code: () => write.draftLink(), restore: code => write.restoreDraft(code)});
@@ -132,7 +139,7 @@ function start(doc) {
     code: byId('code-view', HTMLElement),
   });
   const regions = new ScrollRegions([...doc.querySelectorAll('.scroll')].filter(e => e instanceof HTMLElement), store);
-  const parts = [words, regions, controls, passView, panel, corner, divideFirst, time, player, address, polygonEditor, lesson, questions, write, lms, embed, handout];
+  const parts = [words, regions, controls, passView, panel, corner, divideFirst, time, player, address, polygonEditor, lesson, questions, write, pixels, lms, embed, handout];
 
   // What the program shows, read into the record after each frame.
   const canvas = byId('canvas', HTMLCanvasElement);
@@ -175,7 +182,7 @@ function start(doc) {
     },
   });
   Object.assign(window, {orlavaneDebug: debugHandle({program, store, panel, passView, corner, divideFirst, time, handout, questions,
-                                                     practice, write, frameStartHooks})});
+                                                     practice, write, pixels, frameStartHooks})});
   return module;
 }
 

@@ -7,6 +7,7 @@
 // Conventions
 //   - The table keeps each coordinate's exact float bits in its data-bits attribute.
 
+import {showsColours} from './chapters.js';
 import {Diagram} from './diagram.js';
 import {count, number, text} from './i18n.js';
 import {floatBits} from './floats.js';
@@ -96,7 +97,7 @@ export class PassesPanel {
     };
     toggle.addEventListener('click', this.onToggle);
     this.stopWatching = [
-      store.watch(['started', 'sceneRevision', 'panelShown', 'polygon', 'language', 'ownTrace'], (state, changed) => {
+      store.watch(['started', 'sceneRevision', 'panelShown', 'polygon', 'language', 'ownTrace', 'chapter'], (state, changed) => {
         if (changed.has('panelShown') || changed.has('language')) this.show(state.panelShown);
         if (state.started && state.panelShown) this.draw();
       }),
@@ -119,7 +120,7 @@ export class PassesPanel {
     const mine = state.ownTrace && state.ownTrace.revision === state.sceneRevision && !own ? state.ownTrace.stages : null;
     const stages = mine ? mine.map(stage => stage.map(([x, y, z, w]) => ({x, y, z, w, crossing: false}))) : this.program.trace();
     this.figures.forEach((figure, s) => figure.draw(s ? stages[s - 1] : stages[0], stages[s], own));
-    this.fillTable(stages[stages.length - 1]);
+    this.fillTable(stages[stages.length - 1], showsColours(state.chapter) && !mine ? this.program.colourTrace()[stages.length - 1] : null);
     this.empty.textContent = text(own ? 'polygon.emptied' : 'panel.emptySquare');
     this.root.setAttribute('data-mode', own ? 'polygon' : 'square');
     this.drawn = stages;
@@ -129,21 +130,31 @@ export class PassesPanel {
    * The table keeps its rows from frame to frame and rewrites their cells: only a change in the
    * vertex count adds or removes rows.
    * @param {TracedVertex[]} vertices
+   * @param {import('./program.js').Colour[] | null} colours  each vertex's colour, where the chapter shows them
    */
-  fillTable(vertices) {
+  fillTable(vertices, colours) {
     const body = this.table.tBodies[0];
     while (body.rows.length > vertices.length) body.deleteRow(-1);
     while (body.rows.length < vertices.length) {
       const row = body.insertRow();
       row.insertCell().textContent = count(body.rows.length - 1);
-      for (let c = 0; c < 4; ++c) row.insertCell();
+      for (let c = 0; c < 5; ++c) row.insertCell();
     }
+    /** @type {HTMLElement} */ (this.table.querySelector('.colour-column')).hidden = !colours;
     vertices.forEach((v, i) => {
       const cells = body.rows[i].cells;
       [v.x, v.y, v.z, v.w].forEach((value, k) => {
         cells[k + 1].textContent = number(value, {digits: 5});
         cells[k + 1].setAttribute('data-bits', floatBits(value));
       });
+      const colour = colours && colours[i], cell = cells[5];
+      cell.hidden = !colour;
+      if (colour) {
+        const swatch = document.createElement('span');
+        swatch.className = 'colour-swatch';
+        swatch.style.background = `rgb(${[colour.r, colour.g, colour.b].map(c => Math.round(Math.min(1, Math.max(0, c)) * 255)).join(', ')})`;
+        cell.replaceChildren(swatch, [colour.r, colour.g, colour.b].map(c => number(c, {digits: 4})).join(', '));
+      }
     });
     this.empty.hidden = vertices.length > 0;
   }

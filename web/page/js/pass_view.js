@@ -10,6 +10,7 @@
 //   - The arrow keys step while the stepper has the focus; each step is said in one sentence to a
 //     screen reader (a polite live region).
 
+import {showsColours} from './chapters.js';
 import {Diagram} from './diagram.js';
 import {count, number, text} from './i18n.js';
 import {floatBits} from './floats.js';
@@ -22,6 +23,7 @@ import {boundaryFormula, passTitle, stepSentences} from './sentences.js';
 /** @typedef {import('./program.js').Program} Program */
 /** @typedef {import('./program.js').PassSteps} PassSteps */
 /** @typedef {import('./program.js').Vertex} Vertex */
+/** @typedef {import('./i18n.js').Key} Key */
 /** @typedef {import('./state.js').PageState} PageState */
 /** @typedef {import('./state.js').Store<PageState>} PageStore */
 
@@ -119,7 +121,7 @@ export class PassView {
       [e.stepper, 'keydown', event => this.key(/** @type {KeyboardEvent} */ (event))],
     ];
     for (const [target, type, listener] of this.listeners) target.addEventListener(type, listener);
-    this.stopWatching = store.watch(['started', 'pass', 'edge', 'sceneRevision', 'panelShown', 'polygon', 'language'], (state, changed) => {
+    this.stopWatching = store.watch(['started', 'pass', 'edge', 'sceneRevision', 'panelShown', 'polygon', 'language', 'chapter'], (state, changed) => {
       const opened = changed.has('pass') && state.pass !== null;
       this.render(state);
       if (opened && this.store.state.started && this.focusOnOpen) {
@@ -214,6 +216,7 @@ export class PassView {
     fillRows(e.numbers, [
       ...['x', 'y', 'z', 'w'].map((name, k) => [name, coordinates(s)[k], coordinates(p)[k], crossing ? coordinates(crossing)[k] : '']),
       ['d', signed(step.dStart), signed(step.dEnd), crossing ? 't = ' + number(step.t) : ''],
+      ...this.colourRows(state, steps, step),
     ]);
     e.numbers.setAttribute('data-t', crossing ? floatBits(step.t) : '');
     const written = step.outputStart + step.added;
@@ -222,6 +225,21 @@ export class PassView {
     fillRows(e.output, steps.output.slice(0, written).map((v, i) => [count(i), ...coordinates(v)]),
              (row, i) => { if (i >= step.outputStart) row.className = 'added'; });
     this.handles.draw(PLANES[state.pass], this.draw(steps, edge, written, this.extent(steps, state)));
+  }
+
+  /**
+   * Where the chapter shows the colours the vertices carry: S's, P's and the crossing's, a channel
+   * a row, each the program's (the crossing's S + t (P - S) with the pass's own t).
+   * @param {PageState} state @param {PassSteps} steps @param {import('./program.js').EdgeStep} step
+   * @returns {string[][]}
+   */
+  colourRows(state, steps, step) {
+    if (!showsColours(state.chapter) || state.pass === null) return [];
+    const trace = this.program.colourTrace(), input = trace[state.pass], output = trace[state.pass + 1];
+    const crossing = step.kind === 'leaving' || step.kind === 'entering' ? output[step.outputStart] : null;
+    const s = input[step.from], p = input[step.to];
+    return /** @type {('r' | 'g' | 'b')[]} */ (['r', 'g', 'b']).map(c =>
+      [text(/** @type {Key} */ (`pixels.channel.${c}`)), number(s[c], {digits: 4}), number(p[c], {digits: 4}), crossing ? number(crossing[c], {digits: 4}) : '']);
   }
 
   /**

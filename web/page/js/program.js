@@ -49,6 +49,9 @@
  * @property {(kind: number, seed: number) => number} _orlavaneMakeQuestion
  * @property {(vertex: number) => number} _orlavaneWorldVertex
  * @property {(i: number) => number} _orlavaneClipCase
+ * @property {() => number} _orlavaneColourTrace
+ * @property {(pipeline: number) => number} _orlavanePixels
+ * @property {(count: number) => number} _orlavaneSearchWorstFrames
  */
 
 /**
@@ -62,6 +65,50 @@
  * @property {number | null} vertex  the clipped polygon's vertex
  * @property {number} answer  by kind: a number, a count, a bit per plane, an edge's case, 1 or 0
  * @property {Vertex} point  for a place: the crossing point the pass wrote
+ * @property {Pipeline[] | null} shown  for the right fill: the pipelines of the three pictures, in
+ *   the order shown
+ */
+
+/** @typedef {{r: number, g: number, b: number}} Colour  red, green and blue, 0 to 1 */
+/** @typedef {'right' | 'affine' | 'divided-t' | 'divide-first' | 'no-near'} Pipeline */
+
+/**
+ * @typedef {object} ScreenVertex  a vertex as the rasterizer takes it
+ * @property {number} x  x divided by w
+ * @property {number} y  y divided by w
+ * @property {number} q  1 / w
+ * @property {Colour} overW  the colour divided by w
+ * @property {Colour} colour
+ */
+
+/**
+ * @typedef {object} Cell  one big pixel
+ * @property {number[]} centre  x and y of its centre
+ * @property {boolean} covered
+ * @property {number | null} triangle  the fan's triangle that covers it: vertices 0, triangle + 1, triangle + 2
+ * @property {number[]} weights  the screen weights of those three vertices at its centre
+ * @property {number} q  the sum of weight x 1/w
+ * @property {Colour} overW  the sum of weight x A/w
+ * @property {Colour} colour  as the pipeline interpolates it, not kept to 0..1
+ * @property {boolean} noColour  covered, but its colour is no number (1/w summed to 0)
+ */
+
+/**
+ * @typedef {object} Pixels  what a pipeline draws of the polygon shown, on the grid of big pixels
+ * @property {Pipeline} pipeline
+ * @property {number} grid  cells across and down
+ * @property {'filled' | 'nothing-left' | 'no-point' | 'no-area' | 'no-centre'} note  why nothing was filled
+ * @property {number} covered  the cells covered
+ * @property {number} apart  the cells visibly apart from the right pipeline's picture
+ * @property {ScreenVertex[]} vertices  the polygon it filled, as the rasterizer took it
+ * @property {Cell[]} cells  row by row from the top left
+ */
+
+/**
+ * @typedef {object} WorstFrames  where each pipeline draws the square most visibly otherwise than the right one
+ * @property {number} searched  the frames looked at so far
+ * @property {number} last  the frames to look at
+ * @property {Record<Pipeline, {frame: number | null, cells: number}>} pipelines
  */
 
 /**
@@ -167,6 +214,7 @@ export function record(...fields) {
 
 const ROOM = 144;  // the vertices a polygon block has room for
 const VEC4 = record('x', 'y', 'z', 'w');
+const COLOUR = record('r', 'g', 'b');
 /** @param {Layout} vertex @returns {Layout} */
 const polygonOf = vertex => record('count', ['vertices', ROOM, vertex]);
 
@@ -186,8 +234,13 @@ export const LAYOUT = {
     divideFirst: record(['right', 1, polygonOf(record('x', 'y', 'z'))], ['first', 1, polygonOf(record('x', 'y', 'z'))],
                         'behind', 'noPoint', 'differs'),
     polygonInput: record(['vertices', 12, VEC4]),
-    question: record('made', 'kind', 'seed', 'frame', 'pass', 'edge', 'corner', 'vertex', 'answer', ['point', 1, VEC4]),
+    question: record('made', 'kind', 'seed', 'frame', 'pass', 'edge', 'corner', 'vertex', 'answer', ['point', 1, VEC4], ['shown', 3]),
     clipCase: record('made', 'source', 'frame', 'plane', ['steps', 1, STEPS_LAYOUT]),
+    colourTrace: record('stageCount', ['stages', 7, polygonOf(COLOUR)]),
+    pixels: record('pipeline', 'grid', 'note', 'covered', 'apart',
+                   ['vertices', 1, polygonOf(record('x', 'y', 'q', ['overW', 1, COLOUR], ['colour', 1, COLOUR]))],
+                   ['cells', 1024, record(['centre', 2], 'covered', 'triangle', ['weights', 3], 'q', ['overW', 1, COLOUR], ['colour', 1, COLOUR], 'noColour')]),
+    worstFrames: record('searched', 'last', ['frame', 5], ['cells', 5]),
   },
   names: {
     edgeKinds: ['both-inside', 'leaving', 'both-outside', 'entering'],
@@ -195,9 +248,11 @@ export const LAYOUT = {
     verdicts: ['taken', 'too-few', 'too-many', 'not-finite'],
     presets: ['behind', 'onPlane', 'throughZero', 'behindAll', 'sliver', 'inside', 'outside', 'nonConvex'],
     questionKinds: ['clip-w', 'outside-planes', 'edge-case', 'crossing-t', 'crossing-place', 'pass-count', 'behind-sides',
-                    'world-z', 'divide-first'],
+                    'world-z', 'divide-first', 'right-fill'],
     caseSources: ['frameBehind', 'frameCrossing', 'frameEdgeOutside', 'frameFar', 'onPlane', 'wZero', 'inside', 'outside', 'sliver',
                   'nonConvex', 'triangle', 'twelve', 'onePoint', 'origin', 'random'],
+    pipelines: ['right', 'affine', 'divided-t', 'divide-first', 'no-near'],
+    pixelsNotes: ['filled', 'nothing-left', 'no-point', 'no-area', 'no-centre'],
   },
 };
 
@@ -316,6 +371,12 @@ function readSteps(h, at) {
 }
 
 const CASE_STEPS = fieldOf(B.clipCase, 'steps').at;
+const COLOUR_STAGES = fieldOf(B.colourTrace, 'stages'), COLOUR_COUNT = fieldOf(B.colourTrace, 'stageCount').at;
+const PIXELS = {pipeline: fieldOf(B.pixels, 'pipeline').at, grid: fieldOf(B.pixels, 'grid').at, note: fieldOf(B.pixels, 'note').at,
+                covered: fieldOf(B.pixels, 'covered').at, apart: fieldOf(B.pixels, 'apart').at, vertices: fieldOf(B.pixels, 'vertices'), cells: fieldOf(B.pixels, 'cells')};
+
+/** @type {(c: Record<string, number>) => Colour} */
+const colourOf = c => ({r: c.r, g: c.g, b: c.b});
 
 export class Program {
   /** @param {ProgramModule} module */
@@ -419,8 +480,54 @@ export class Program {
     const q = readRecord(this.heap, this.module._orlavaneMakeQuestion(kind, seed) >> 2, B.question);
     if (!q.made) return null;
     const index = (/** @type {number} */ i) => (i < 0 ? null : i);
+    const shown = q.shown[0] < 0 ? null : q.shown.map((/** @type {number} */ p) => /** @type {Pipeline} */ (NAMES.pipelines[p]));
     return {kind: q.kind, seed: q.seed, frame: q.frame, pass: index(q.pass), edge: index(q.edge), corner: index(q.corner),
-            vertex: index(q.vertex), answer: q.answer, point: vertexOf(q.point)};
+            vertex: index(q.vertex), answer: q.answer, point: vertexOf(q.point), shown};
+  }
+
+  // --- A colour carried through the clipper, and the pixels it fills
+
+  /** @returns {Colour[][]} each vertex's colour as the polygon shown enters the clipper, then after each pass */
+  colourTrace() {
+    const h = this.heap, at = this.module._orlavaneColourTrace() >> 2, stage = /** @type {Layout} */ (COLOUR_STAGES.item);
+    const stages = [];
+    for (let s = 0; s < Math.min(h[at + COLOUR_COUNT], COLOUR_STAGES.count); ++s) {
+      stages.push(readPolygon(h, at + COLOUR_STAGES.at + s * stage.size, stage).map(colourOf));
+    }
+    return stages;
+  }
+
+  /**
+   * What a pipeline draws of the polygon shown, on the grid of big pixels; null for no such pipeline.
+   * @param {Pipeline} pipeline
+   * @returns {Pixels | null}
+   */
+  pixels(pipeline) {
+    const h = this.heap, at = this.module._orlavanePixels(NAMES.pipelines.indexOf(pipeline)) >> 2;
+    if (h[at + PIXELS.pipeline] < 0) return null;
+    const vertexLayout = /** @type {Layout} */ (PIXELS.vertices.item);
+    return {
+      pipeline, grid: h[at + PIXELS.grid], note: /** @type {Pixels['note']} */ (NAMES.pixelsNotes[h[at + PIXELS.note]]),
+      covered: h[at + PIXELS.covered], apart: h[at + PIXELS.apart],
+      vertices: readPolygon(h, at + PIXELS.vertices.at, vertexLayout).map((/** @type {Record<string, any>} */ v) => ({x: v.x, y: v.y, q: v.q, overW: colourOf(v.overW), colour: colourOf(v.colour)})),
+      cells: readItems(h, at, PIXELS.cells, PIXELS.cells.count).map(c => ({
+        centre: c.centre, covered: c.covered === 1, triangle: c.triangle < 0 ? null : c.triangle, weights: c.weights, q: c.q,
+        overW: colourOf(c.overW), colour: colourOf(c.colour), noColour: c.noColour === 1,
+      })),
+    };
+  }
+
+  /**
+   * Goes on with the search for the frames where each pipeline goes most wrong, `count` frames further.
+   * @param {number} count  0 starts it again from nothing
+   * @returns {WorstFrames}
+   */
+  searchWorstFrames(count) {
+    const w = readRecord(this.heap, this.module._orlavaneSearchWorstFrames(count) >> 2, B.worstFrames);
+    /** @type {Record<string, {frame: number | null, cells: number}>} */
+    const pipelines = {};
+    NAMES.pipelines.forEach((name, i) => { pipelines[name] = {frame: w.frame[i] < 0 ? null : w.frame[i], cells: w.cells[i]}; });
+    return {searched: w.searched, last: w.last, pipelines: /** @type {WorstFrames['pipelines']} */ (pipelines)};
   }
 
   /** @param {number} i @returns {Vertex} the clipped polygon's vertex i mapped back to the world */

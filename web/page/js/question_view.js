@@ -151,6 +151,7 @@ export class QuestionView {
       world: q.vertex === null ? null : this.program.worldVertex(q.vertex),
       divideFirst: QUESTION_KINDS[kind].way === 'yesNo' ? this.program.divideFirst() : null,
       square: this.program.trace()[0],
+      pictures: q.shown ? q.shown.map(p => /** @type {import('./program.js').Pixels} */ (this.program.pixels(p))) : null,
     };
     this.answer = this.answerFor(this.data);
     const chapter = CHAPTERS[chapterIndex(QUESTION_KINDS[kind].chapter)];
@@ -164,6 +165,7 @@ export class QuestionView {
     } else {
       this.store.set({questionShown: false});
     }
+    this.store.set({questionPictures: q.shown});
     this.say();
     focusInView(e.prompt);
   }
@@ -260,6 +262,7 @@ export class QuestionView {
     this.elements.open.hidden = true;
     this.elements.feedback.textContent = '';
     this.elements.message.textContent = '';
+    if (this.store.state.questionPictures) this.store.set({questionPictures: null});
   }
 
   /** @returns {{kind: string, seed: number, verdict: string | null, answer: number, frame: number} | null} the question open, for tests */

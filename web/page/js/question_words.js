@@ -20,6 +20,7 @@ import {boundaryFormula, cornerSides, divideFirstSentences, planeName} from './s
  * @property {Vertex | null} world  that vertex mapped back to the world
  * @property {import('./program.js').DivideFirst | null} divideFirst  the frame's two answers
  * @property {Vertex[]} square  the square's clip coordinates at the frame
+ * @property {import('./program.js').Pixels[] | null} [pictures]  the pictures asked about, in the order shown
  */
 
 /** @param {Vertex} v @returns {{x: string, y: string, z: string, w: string}} */
@@ -72,6 +73,9 @@ export function questionPrompt(data) {
       asked = text(key, {frame, vertex: count(/** @type {number} */ (q.vertex)), ...coordinates(/** @type {Vertex} */ (data.clipped))});
       break;
     case 'divide-first':
+      asked = text(key, {frame, ws: data.square.map(v => number(v.w)).join(', ')});
+      break;
+    case 'right-fill':
       asked = text(key, {frame, ws: data.square.map(v => number(v.w)).join(', ')});
       break;
     default:
@@ -139,6 +143,15 @@ export function questionReason(data, placed = null) {
     }
     case 'world-z':
       return text(key, {w: number(/** @type {Vertex} */ (data.clipped).w), z: number(/** @type {Vertex} */ (data.world).z)});
+    case 'right-fill': {
+      const pictures = /** @type {import('./program.js').Pixels[]} */ (data.pictures);
+      const at = (/** @type {string} */ pipeline) => pictures.findIndex(p => p.pipeline === pipeline);
+      const place = (/** @type {string} */ pipeline) => text(/** @type {Key} */ (`pixels.place.${at(pipeline)}`));
+      const placeStart = (/** @type {string} */ pipeline) => text(/** @type {Key} */ (`pixels.placeStart.${at(pipeline)}`));
+      const apart = (/** @type {string} */ pipeline) => count(/** @type {import('./program.js').Pixels} */ (pictures.find(p => p.pipeline === pipeline)).apart);
+      return text(key, {right: place('right'), affine: placeStart('affine'), dividedT: placeStart('divided-t'),
+                        affineCells: apart('affine'), dividedCells: apart('divided-t')});
+    }
     default: {
       const result = /** @type {import('./program.js').DivideFirst} */ (data.divideFirst);
       const sentence = divideFirstSentences(result).map(s => s.text).join(' ');

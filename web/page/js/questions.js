@@ -22,7 +22,8 @@
  *   sides   one of: left only, right only, both, neither (the answer's bits 1 and 2)
  *   yesNo   yes (0: the same) or no (1: another polygon)
  *   place   a point put in the pass's (a, w) diagram, right within `tolerance` of the answer's point
- * @typedef {'number' | 'count' | 'planes' | 'case' | 'sides' | 'yesNo' | 'place'} AnswerWay
+ *   picture one of three pictures shown: the first, the second or the third
+ * @typedef {'number' | 'count' | 'planes' | 'case' | 'sides' | 'yesNo' | 'place' | 'picture'} AnswerWay
  */
 
 /**
@@ -45,6 +46,7 @@ export const QUESTION_KINDS = [
   {id: 'behind-sides', chapter: 'behind', way: 'sides', keeps: ['passes', 'pass', 'corner']},
   {id: 'world-z', chapter: 'back-to-world', way: 'number', tolerance: 0.01, keeps: []},
   {id: 'divide-first', chapter: 'divide-first', way: 'yesNo', keeps: ['divideFirst']},
+  {id: 'right-fill', chapter: 'pixels', way: 'picture', keeps: []},
 ];
 
 export const LAST_SEED = 999999;
@@ -55,6 +57,7 @@ export const CHOICES = {
   case: ['both-inside', 'leaving', 'both-outside', 'entering'],
   sides: ['left', 'right', 'both', 'neither'],
   yesNo: ['same', 'differs'],
+  picture: ['first', 'second', 'third'],
 };
 
 /** @param {string} id @returns {number} the kind's index, or -1 */
@@ -146,7 +149,7 @@ export function checkAnswer(kind, right, given, reach = Infinity) {
       return bits === undefined ? {problem: 'question.choose'} : {right: bits === right.answer};
     }
     default:
-      // planes: a bit per plane ticked (none ticked is no answer); case, yesNo: the choice's index.
+      // planes: a bit per plane ticked (none ticked is no answer); case, yesNo, picture: the choice's index.
       if (given === '' || given === null || Number.isNaN(Number(given)) || (kind.way === 'planes' && !given)) return {problem: 'question.choose'};
       return {right: Number(given) === right.answer};
   }

@@ -32,6 +32,10 @@
  * @property {string | null} chapter  the lesson's chapter read, by its id; null outside the lesson
  * @property {string | null} question  the question open in the chapter, "kind.seed"; null for none
  * @property {boolean} questionShown  the question open is answered (or shown): its figures show it
+ * @property {string[] | null} questionPictures  the pipelines of the pictures the question open
+ *   asks about, in the order it shows them; null for a question of another kind, or none
+ * @property {string} pixelsPipeline  the pipeline the pixels chapter's third picture shows
+ * @property {number | null} pixelsCell  the big pixel chosen, row by row from the top left; null for none
  * @property {number} answered  how many answers the learner has given since the page opened
  * @property {string | null} embed  the kind of embed the page is, shown alone in another page's frame
  * @property {string | null} code  a learner's code from a link, compressed, for the editor to show
@@ -46,7 +50,8 @@ export function initialState() {
   return {
     started: false, ended: false, lastFrame: 0, frame: 0, sceneRevision: -1, clipSpace: false, pitch: 0, yaw: 0,
     paused: false, jumping: false, panelShown: true, pass: null, edge: 0, corner: null, canvasWidth: 0, canvasHeight: 0,
-    polygon: null, chapter: null, question: null, questionShown: false, answered: 0, embed: null, code: null, ownTrace: null, language: 'en',
+    polygon: null, chapter: null, question: null, questionShown: false, questionPictures: null,
+    pixelsPipeline: 'divided-t', pixelsCell: null, answered: 0, embed: null, code: null, ownTrace: null, language: 'en',
   };
 }
 
