@@ -88,7 +88,7 @@ export const CHAPTER_CHECKS = [
       for (const [i, id] of CHAPTER_IDS.entries()) {
         const page = await openChapter(t, `chapter=${id}`);
         const s = await shown(t.engine);
-        check(s.title.startsWith(`${i + 1}. `) && s.pageTitle === `${s.title.slice(3)} \u2014 Orlavane`,
+        check(s.title.startsWith(`${i + 1}. `) && s.pageTitle === `${s.title.replace(/^\d+\. /, '')} \u2014 Orlavane`,
               `#chapter=${id}: titled "${s.title}", the page "${s.pageTitle}"`);
         check(s.description.length > 40 && !described.has(s.description),
               `#chapter=${id} has no description of its own: "${s.description}" is ${described.get(s.description) || 'too short'}'s`);

@@ -136,7 +136,7 @@ function start(doc) {
   const handout = new Handout(byId('handout', HTMLElement), byId('lesson-print', HTMLButtonElement), program, store, player, {
     canvas: byId('canvas', HTMLCanvasElement), passes: byQuery('#panel .diagrams', HTMLElement), pass: byId('pass-view', HTMLElement), corner: byId('corner-view', HTMLElement),
     polygon: byId('polygon-view', HTMLElement), divideFirst: byQuery('#panel [data-figure="divideFirst"]', HTMLElement), table: byId('clipped', HTMLTableElement),
-    code: byId('code-view', HTMLElement),
+    code: byId('code-view', HTMLElement), pixels: byId('pixels-view', HTMLElement),
   });
   const regions = new ScrollRegions([...doc.querySelectorAll('.scroll')].filter(e => e instanceof HTMLElement), store);
   const parts = [words, regions, controls, passView, panel, corner, divideFirst, time, player, address, polygonEditor, lesson, questions, write, pixels, lms, embed, handout];
