@@ -129,11 +129,16 @@ export function debugHandle(parts) {
      */
     pixels: (cell = -1) => ({
       pictures: pixels.pictures.map((p, i) => (p ? {pipeline: pixels.slots[i], note: p.note, covered: p.covered, apart: p.apart,
-                                                   cell: cell >= 0 ? p.cells[cell] : null} : null)),
+                                                   cell: cell >= 0 ? p.cell(cell) : null} : null)),
       asking: pixels.asking, chosen: store.state.pixelsCell, worst: pixels.worst,
     }),
+    /** For the benchmark: the pixels chapter's three pictures read from the program and drawn again. */
+    redrawPixels: () => pixels.render(store.state, new Set(['sceneRevision'])),
     /** @param {string} pipeline what a pipeline draws of the polygon shown, read from the program afresh */
-    readPixels: pipeline => program.pixels(/** @type {import('./program.js').Pipeline} */ (pipeline)),
+    readPixels: pipeline => {
+      const p = program.pixels(/** @type {import('./program.js').Pipeline} */ (pipeline));
+      return p && {...p, drawn: Array.from(p.drawn), cell: undefined, cells: p.cells};
+    },
     /** The colours of the polygon shown at each stage of the clipping. */
     colourTrace: () => program.colourTrace(),
     /** @param {number} i case i of the grading, as the program has it */

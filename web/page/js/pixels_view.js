@@ -39,12 +39,6 @@ const SEARCH_STEP = 64;    // frames looked at between two turns of the page's e
  * @property {HTMLElement} worst  the frames where each pipeline goes most wrong
  */
 
-/** @param {number} v @returns {number} a channel kept to 0..1, as a framebuffer keeps it */
-const kept = v => (v < 0 ? 0 : v > 1 ? 1 : v);
-
-/** @param {Colour} c @returns {string} the colour as CSS */
-const css = c => `rgb(${Math.round(kept(c.r) * 255)}, ${Math.round(kept(c.g) * 255)}, ${Math.round(kept(c.b) * 255)})`;
-
 /** @param {Colour} c @returns {string} its three channels, in the page's language */
 export const channels = c => [c.r, c.g, c.b].map(v => number(v, {digits: 3})).join(', ');
 
@@ -67,6 +61,10 @@ export class PixelsView {
     /** @type {import('./program.js').WorstFrames | null} */
     this.worst = null;
     this.grid = 32;
+    /** @type {HTMLCanvasElement | null} a canvas of a pixel a cell, and its image */
+    this.small = null;
+    /** @type {ImageData | null} */
+    this.image = null;
     const e = elements;
     /** @type {[EventTarget, string, EventListener][]} */
     this.listeners = [
@@ -136,22 +134,19 @@ export class PixelsView {
       caption.textContent = name;
       return;
     }
+    // The cells as one small image of a pixel each, drawn enlarged without smoothing: a cell not
+    // filled is left white, one with no colour black.
     const n = pixels.grid, cell = SIZE / n;
-    pixels.cells.forEach((k, i) => {
-      if (!k.covered) return;
-      const x = (i % n) * cell, y = Math.floor(i / n) * cell;
-      if (k.noColour) {
-        c.fillStyle = '#000000';
-        c.fillRect(x, y, cell, cell);
-        c.strokeStyle = '#ffffff';
-        c.beginPath();
-        c.moveTo(x, y); c.lineTo(x + cell, y + cell);
-        c.stroke();
-        return;
-      }
-      c.fillStyle = css(k.colour);
-      c.fillRect(x, y, cell, cell);
-    });
+    if (!this.image || this.image.width !== n) {
+      this.small = document.createElement('canvas');
+      this.small.width = this.small.height = n;
+      this.image = new ImageData(n, n);
+    }
+    this.image.data.set(pixels.drawn);
+    const small = /** @type {HTMLCanvasElement} */ (this.small);
+    /** @type {CanvasRenderingContext2D} */ (small.getContext('2d')).putImageData(this.image, 0, 0);
+    c.imageSmoothingEnabled = false;
+    c.drawImage(small, 0, 0, SIZE, SIZE);
     // The polygon the pipeline filled, as the rasterizer took it.
     const points = pixels.vertices.filter(v => isFinite(v.x) && isFinite(v.y)).map(v => [(v.x + 1) / 2 * SIZE, (1 - v.y) / 2 * SIZE]);
     if (points.length > 1) {
@@ -193,10 +188,10 @@ export class PixelsView {
       e.said.textContent = this.asking ? text('pixels.cellWaits') : '';
       return;
     }
-    const column = chosen % n, row = Math.floor(chosen / n), centre = this.pictures[0].cells[chosen].centre;
+    const column = chosen % n, row = Math.floor(chosen / n), centre = this.pictures[0].cell(chosen).centre;
     caption.textContent = text('pixels.cellCaption', {column: count(column), row: count(row), x: number(centre[0]), y: number(centre[1])});
     const rows = this.pictures.map((pixels, slot) => {
-      const k = pixels ? pixels.cells[chosen] : null, pipeline = this.slots[slot];
+      const k = pixels ? pixels.cell(chosen) : null, pipeline = this.slots[slot];
       const cells = [text(/** @type {Key} */ (`pixels.pipeline.${pipeline}`))];
       if (!k || !k.covered) cells.push(text('pixels.notCovered'), '', '', '');
       else {
@@ -216,7 +211,7 @@ export class PixelsView {
       });
       return tr;
     }));
-    const right = /** @type {Pixels} */ (this.pictures[0]).cells[chosen];
+    const right = /** @type {Pixels} */ (this.pictures[0]).cell(chosen);
     e.said.textContent = right.covered && !right.noColour
       ? text('pixels.cellSaid', {column: count(column), row: count(row), colour: channels(right.colour), q: number(right.q, {digits: 4})})
       : text('pixels.cellEmpty', {column: count(column), row: count(row)});

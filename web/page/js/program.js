@@ -101,7 +101,10 @@
  * @property {number} covered  the cells covered
  * @property {number} apart  the cells visibly apart from the right pipeline's picture
  * @property {ScreenVertex[]} vertices  the polygon it filled, as the rasterizer took it
- * @property {Cell[]} cells  row by row from the top left
+ * @property {Uint8ClampedArray} drawn  the cells as drawn: red, green, blue and 255 where filled (each
+ *   channel kept to 0..1; black for no colour), row by row from the top left
+ * @property {(i: number) => Cell} cell  cell i, row by row from the top left
+ * @property {Cell[]} cells  every cell (read afresh each time it is asked for)
  */
 
 /**
@@ -378,6 +381,45 @@ const PIXELS = {pipeline: fieldOf(B.pixels, 'pipeline').at, grid: fieldOf(B.pixe
 /** @type {(c: Record<string, number>) => Colour} */
 const colourOf = c => ({r: c.r, g: c.g, b: c.b});
 
+// A big pixel's fields, where each lies in its record: looked up once here, for the 1,024 cells of
+// three pictures read every frame.
+const CELL = /** @type {Layout} */ (PIXELS.cells.item);
+const CELL_AT = Object.fromEntries(CELL.fields.map(([name, at]) => [name, at]));
+const COLOUR_AT = Object.fromEntries(COLOUR.fields.map(([name, at]) => [name, at]));
+
+/**
+ * The big pixel whose record starts at `i` of `h`, read through the cell's description.
+ * @param {Float32Array} h @param {number} i @returns {Cell}
+ */
+function readCell(h, i) {
+  /** @param {number} j @returns {Colour} */
+  const colour = j => ({r: h[j + COLOUR_AT.r], g: h[j + COLOUR_AT.g], b: h[j + COLOUR_AT.b]});
+  const w = i + CELL_AT.weights, triangle = h[i + CELL_AT.triangle];
+  return {
+    centre: [h[i + CELL_AT.centre], h[i + CELL_AT.centre + 1]], covered: h[i + CELL_AT.covered] === 1,
+    triangle: triangle < 0 ? null : triangle, weights: [h[w], h[w + 1], h[w + 2]], q: h[i + CELL_AT.q],
+    overW: colour(i + CELL_AT.overW), colour: colour(i + CELL_AT.colour), noColour: h[i + CELL_AT.noColour] === 1,
+  };
+}
+
+/**
+ * The cells as a picture draws them: four bytes a cell, red, green, blue and 255 where it is
+ * filled (each channel kept to 0..1, as a framebuffer keeps it; black for no colour), all 0 where not.
+ * @param {Float32Array} cells @param {number} count @returns {Uint8ClampedArray}
+ */
+function drawnCells(cells, count) {
+  const drawn = new Uint8ClampedArray(4 * count);
+  for (let k = 0, i = 0; k < count; ++k, i += CELL.size) {
+    if (cells[i + CELL_AT.covered] !== 1) continue;
+    const c = i + CELL_AT.colour, none = cells[i + CELL_AT.noColour] === 1;
+    drawn[4 * k] = none ? 0 : cells[c + COLOUR_AT.r] * 255;
+    drawn[4 * k + 1] = none ? 0 : cells[c + COLOUR_AT.g] * 255;
+    drawn[4 * k + 2] = none ? 0 : cells[c + COLOUR_AT.b] * 255;
+    drawn[4 * k + 3] = 255;
+  }
+  return drawn;
+}
+
 export class Program {
   /** @param {ProgramModule} module */
   constructor(module) {
@@ -505,15 +547,15 @@ export class Program {
   pixels(pipeline) {
     const h = this.heap, at = this.module._orlavanePixels(NAMES.pipelines.indexOf(pipeline)) >> 2;
     if (h[at + PIXELS.pipeline] < 0) return null;
-    const vertexLayout = /** @type {Layout} */ (PIXELS.vertices.item);
+    const vertexLayout = /** @type {Layout} */ (PIXELS.vertices.item), count = PIXELS.cells.count;
+    // The cells copied out of the heap, which the next picture overwrites; each read when asked for.
+    const cells = h.slice(at + PIXELS.cells.at, at + PIXELS.cells.at + count * CELL.size);
     return {
       pipeline, grid: h[at + PIXELS.grid], note: /** @type {Pixels['note']} */ (NAMES.pixelsNotes[h[at + PIXELS.note]]),
       covered: h[at + PIXELS.covered], apart: h[at + PIXELS.apart],
       vertices: readPolygon(h, at + PIXELS.vertices.at, vertexLayout).map((/** @type {Record<string, any>} */ v) => ({x: v.x, y: v.y, q: v.q, overW: colourOf(v.overW), colour: colourOf(v.colour)})),
-      cells: readItems(h, at, PIXELS.cells, PIXELS.cells.count).map(c => ({
-        centre: c.centre, covered: c.covered === 1, triangle: c.triangle < 0 ? null : c.triangle, weights: c.weights, q: c.q,
-        overW: colourOf(c.overW), colour: colourOf(c.colour), noColour: c.noColour === 1,
-      })),
+      drawn: drawnCells(cells, count), cell: i => readCell(cells, i * CELL.size),
+      get cells() { return Array.from({length: count}, (_, i) => readCell(cells, i * CELL.size)); },
     };
   }
 
