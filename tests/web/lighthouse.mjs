@@ -5,6 +5,12 @@
 // SEO must each score 100; the performance score is printed and held to nothing, since here it
 // measures the software renderer (SwiftShader, on the CPU) that draws the page's WebGL, not the page.
 // Run as a phone, as Lighthouse runs by default, but with no throttling simulated.
+//
+// One audit cannot run on this page and is skipped, said as such: robots-txt. Lighthouse fetches
+// robots.txt from inside the page, and the page's Content-Security-Policy refuses every connection
+// (connect-src 'none', which keeps a learner's code in chapter 9 from the network), so the audit
+// would report the policy, not the file (Lighthouse's issue 4386). A static host's robots.txt is
+// the host's business, not the page's.
 
 import fs from 'node:fs';
 import path from 'node:path';
@@ -18,6 +24,7 @@ import {serve} from './harness.mjs';
 const CATEGORIES = ['accessibility', 'best-practices', 'seo', 'performance'];
 const MUST_BE_FULL = ['accessibility', 'best-practices', 'seo'];
 const PAGES = [['the program\'s page', ''], ['a chapter of the lesson', '#chapter=one-edge']];
+const SKIPPED = {'robots-txt': 'Lighthouse fetches robots.txt from inside the page, whose Content-Security-Policy refuses every connection'};
 
 async function main(args) {
   const pageFile = path.resolve(args[0] || 'build-web/index.html');
@@ -37,10 +44,11 @@ async function main(args) {
     for (const [name, fragment] of PAGES) {
       const url = server.url(path.basename(pageFile)) + fragment;
       const result = await lighthouse(url, {port, output: 'json', logLevel: 'error', onlyCategories: CATEGORIES},
-                                      {extends: 'lighthouse:default', settings: {throttlingMethod: 'provided'}});
+                                      {extends: 'lighthouse:default', settings: {throttlingMethod: 'provided', skipAudits: Object.keys(SKIPPED)}});
       const {categories, audits} = result.lhr;
       const scores = CATEGORIES.map(c => `${categories[c].title} ${Math.round(100 * categories[c].score)}`).join(', ');
       console.log(`-- ${name} (${fragment || 'no fragment'}): ${scores}`);
+      for (const [id, why] of Object.entries(SKIPPED)) console.log(`   not checked: ${id} (${why})`);
       for (const category of MUST_BE_FULL) {
         if (categories[category].score === 1) continue;
         ++failed;
