@@ -75,6 +75,17 @@ std::string checkQuestion(const Question& q, int* variety)
         if ((q.answer == 1) != dividingFirstDiffers(trace->polygons[0], trace->counts[0])) problem = "dividing first says otherwise";
         *variety = static_cast<int>(q.answer);
         break;
+    case QUESTION_GUARD_FATE: {
+        // The triangle's fate with the guard band the question names, as the strategy decides it.
+        StrategyResult* result = new StrategyResult;
+        applyStrategy(result, trace->polygons[0], trace->counts[0], STRATEGY_GUARD_BAND, q.guard);
+        if (q.triangle < 0 || q.triangle >= result->triangles) problem = "no such triangle";
+        else if (q.answer != static_cast<float>(result->triangle[q.triangle].fate)) problem = "the answer is not the guard band's";
+        if (q.guard != 2 && q.guard != 4 && q.guard != 8) problem = "a guard band of another size";
+        delete result;
+        *variety = static_cast<int>(q.answer) * 10 + static_cast<int>(q.guard);
+        break;
+    }
     case QUESTION_RIGHT_FILL: {
         // The three pictures, each shown once, the right one where the answer says, and each wrong
         // one plainly apart from it.

@@ -16,6 +16,7 @@ import {ENGINES, launch, withErrorRecorder} from './engines.mjs';
 import {Failure, Page, Skip, serve} from './harness.mjs';
 import {A11Y_CHECKS} from './checks/a11y.mjs';
 import {BIG_PIXEL_CHECKS} from './checks/big_pixels.mjs';
+import {HARDWARE_CHECKS} from './checks/hardware.mjs';
 import {CHAPTER_CHECKS} from './checks/chapters.mjs';
 import {INPUT_CHECKS} from './checks/input.mjs';
 import {LAYOUT_CHECKS} from './checks/layout.mjs';
@@ -29,7 +30,7 @@ import {TEACHER_CHECKS} from './checks/teachers.mjs';
 import {WRITE_CHECKS} from './checks/write.mjs';
 
 export const CHECKS = [...PROGRAM_CHECKS, ...INPUT_CHECKS, ...PANEL_CHECKS, ...STEP_CHECKS, ...POLYGON_CHECKS, ...FRAME_CHECKS,
-                       ...CHAPTER_CHECKS, ...QUESTION_CHECKS, ...WRITE_CHECKS, ...BIG_PIXEL_CHECKS, ...TEACHER_CHECKS, ...LAYOUT_CHECKS, ...A11Y_CHECKS];
+                       ...CHAPTER_CHECKS, ...QUESTION_CHECKS, ...WRITE_CHECKS, ...BIG_PIXEL_CHECKS, ...HARDWARE_CHECKS, ...TEACHER_CHECKS, ...LAYOUT_CHECKS, ...A11Y_CHECKS];
 
 const CHECK_SECONDS = 240;
 

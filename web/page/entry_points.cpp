@@ -145,7 +145,8 @@ constexpr Field QUESTION_FIELDS[] = {
     FIELD(QuestionBlock, made, nullptr),   FIELD(QuestionBlock, kind, nullptr),   FIELD(QuestionBlock, seed, nullptr),
     FIELD(QuestionBlock, frame, nullptr),  FIELD(QuestionBlock, pass, nullptr),   FIELD(QuestionBlock, edge, nullptr),
     FIELD(QuestionBlock, corner, nullptr), FIELD(QuestionBlock, vertex, nullptr), FIELD(QuestionBlock, answer, nullptr),
-    FIELD(QuestionBlock, point, &VEC4),    FIELD(QuestionBlock, shown, nullptr)};
+    FIELD(QuestionBlock, point, &VEC4),    FIELD(QuestionBlock, shown, nullptr), FIELD(QuestionBlock, triangle, nullptr),
+    FIELD(QuestionBlock, guard, nullptr)};
 constexpr Record QUESTION = record<QuestionBlock>(QUESTION_FIELDS);
 
 constexpr Field CASE_FIELDS[] = {FIELD(CaseBlock, made, nullptr),  FIELD(CaseBlock, source, nullptr),
@@ -172,6 +173,45 @@ constexpr Field WORST_FIELDS[] = {FIELD(WorstBlock, searched, nullptr), FIELD(Wo
                                   FIELD(WorstBlock, frame, nullptr),    FIELD(WorstBlock, cells, nullptr)};
 constexpr Record WORST = record<WorstBlock>(WORST_FIELDS);
 
+constexpr Field STRATEGY_VERTEX_FIELDS[] = {
+    FIELD(StrategyVertex, x, nullptr),       FIELD(StrategyVertex, y, nullptr),       FIELD(StrategyVertex, z, nullptr),
+    FIELD(StrategyVertex, w, nullptr),       FIELD(StrategyVertex, windowX, nullptr), FIELD(StrategyVertex, windowY, nullptr),
+    FIELD(StrategyVertex, divided, nullptr), FIELD(StrategyVertex, made, nullptr)};
+constexpr Record STRATEGY_VERTEX = record<StrategyVertex>(STRATEGY_VERTEX_FIELDS);
+
+constexpr Field TRIANGLE_FIELDS[] = {FIELD(TriangleRecord, fate, nullptr), FIELD(TriangleRecord, planes, nullptr),
+                                     FIELD(TriangleRecord, count, nullptr), FIELD(TriangleRecord, made, nullptr),
+                                     FIELD(TriangleRecord, vertices, &STRATEGY_VERTEX)};
+constexpr Record TRIANGLE = record<TriangleRecord>(TRIANGLE_FIELDS);
+
+constexpr Field STRATEGY_FIELDS[] = {FIELD(StrategyBlock, strategy, nullptr), FIELD(StrategyBlock, guard, nullptr),
+                                     FIELD(StrategyBlock, triangleCount, nullptr), FIELD(StrategyBlock, made, nullptr),
+                                     FIELD(StrategyBlock, madeBy, nullptr), FIELD(StrategyBlock, triangles, &TRIANGLE)};
+constexpr Record STRATEGY = record<StrategyBlock>(STRATEGY_FIELDS);
+
+constexpr Field EDGE_CELL_FIELDS[] = {FIELD(EdgeCellRecord, lambda, nullptr), FIELD(EdgeCellRecord, depth, nullptr),
+                                      FIELD(EdgeCellRecord, inside, nullptr), FIELD(EdgeCellRecord, covered, nullptr)};
+constexpr Record EDGE_CELL = record<EdgeCellRecord>(EDGE_CELL_FIELDS);
+
+constexpr Field HOMOGENEOUS_FIELDS[] = {FIELD(HomogeneousBlock, triangle, nullptr), FIELD(HomogeneousBlock, det, nullptr),
+                                        FIELD(HomogeneousBlock, covered, nullptr),  FIELD(HomogeneousBlock, clipFirst, nullptr),
+                                        FIELD(HomogeneousBlock, differ, nullptr),   FIELD(HomogeneousBlock, corners, &VEC4),
+                                        FIELD(HomogeneousBlock, cells, &EDGE_CELL)};
+constexpr Record HOMOGENEOUS = record<HomogeneousBlock>(HOMOGENEOUS_FIELDS);
+
+constexpr Field SHARED_EDGE_FIELDS[] = {
+    FIELD(SharedEdgeRecord, to, nullptr),        FIELD(SharedEdgeRecord, plane, nullptr), FIELD(SharedEdgeRecord, same, nullptr),
+    FIELD(SharedEdgeRecord, insideKept, nullptr), FIELD(SharedEdgeRecord, snappedTogether, nullptr),
+    FIELD(SharedEdgeRecord, apart, nullptr),     FIELD(SharedEdgeRecord, forward, &VEC4), FIELD(SharedEdgeRecord, backward, &VEC4)};
+constexpr Record SHARED_EDGE = record<SharedEdgeRecord>(SHARED_EDGE_FIELDS);
+
+constexpr Field SYMMETRY_FIELDS[] = {
+    FIELD(SymmetryBlock, count, nullptr),        FIELD(SymmetryBlock, edges, &SHARED_EDGE),
+    FIELD(SymmetryBlock, framesCounted, nullptr), FIELD(SymmetryBlock, crossings, nullptr),
+    FIELD(SymmetryBlock, differ, nullptr),       FIELD(SymmetryBlock, snappedApart, nullptr),
+    FIELD(SymmetryBlock, firstDiffering, nullptr), FIELD(SymmetryBlock, firstSnappedApart, nullptr)};
+constexpr Record SYMMETRY = record<SymmetryBlock>(SYMMETRY_FIELDS);
+
 constexpr Field POLYGON_INPUT_FIELDS[] = {FIELD(PolygonInputBlock, vertices, &VEC4)};
 constexpr Record POLYGON_INPUT = record<PolygonInputBlock>(POLYGON_INPUT_FIELDS);
 
@@ -186,7 +226,8 @@ constexpr Block BLOCKS[] = {{"view", &VIEW},       {"corner", &CORNER},         
                             {"steps", &STEPS},     {"clipped", &CLIP_POLYGON},    {"divideFirst", &DIVIDE_FIRST},
                             {"polygonInput", &POLYGON_INPUT}, {"question", &QUESTION},
                             {"clipCase", &CASE},   {"colourTrace", &COLOUR_TRACE}, {"pixels", &PIXELS},
-                            {"worstFrames", &WORST}};
+                            {"worstFrames", &WORST}, {"strategy", &STRATEGY}, {"homogeneous", &HOMOGENEOUS},
+                            {"symmetry", &SYMMETRY}};
 
 constexpr bool describesEvery(const Block* blocks, size_t n)
 {
@@ -194,7 +235,8 @@ constexpr bool describesEvery(const Block* blocks, size_t n)
         if (!describes(*blocks[i].layout)) return false;
     return true;
 }
-static_assert(describes(COLOUR) && describes(SCREEN_VERTEX) && describes(COLOUR_POLYGON) && describes(SCREEN_POLYGON) &&
+static_assert(describes(STRATEGY_VERTEX) && describes(TRIANGLE) && describes(EDGE_CELL) && describes(SHARED_EDGE) &&
+                  describes(COLOUR) && describes(SCREEN_VERTEX) && describes(COLOUR_POLYGON) && describes(SCREEN_POLYGON) &&
                   describes(CELL) && describes(VEC4) && describes(TRACED_VERTEX) && describes(WINDOW_POINT) && describes(TRACED_POLYGON) &&
                   describes(WINDOW_POLYGON) && describes(EDGE) && describesEvery(BLOCKS, sizeof BLOCKS / sizeof *BLOCKS),
               "each block's description is its record's declaration, field for field");
@@ -206,9 +248,15 @@ constexpr const char* EDGE_KINDS[] = {"both-inside", "leaving", "both-outside", 
 constexpr const char* EDGE_NOTES[] = {"startOnPlane", "endOnPlane", "startBehind", "endBehind", "keptOnEdge"};
 constexpr const char* VERDICTS[] = {"taken", "too-few", "too-many", "not-finite"};
 constexpr const char* QUESTION_NAMES[] = {"clip-w",     "outside-planes", "edge-case", "crossing-t",   "crossing-place",
-                                          "pass-count", "behind-sides",   "world-z",   "divide-first", "right-fill"};
+                                          "pass-count", "behind-sides",   "world-z",   "divide-first", "right-fill",
+                                          "guard-fate"};
 constexpr const char* PIPELINE_NAMES[] = {"right", "affine", "divided-t", "divide-first", "no-near"};
 constexpr const char* PIXELS_NOTES[] = {"filled", "nothing-left", "no-point", "no-area", "no-centre"};
+constexpr const char* STRATEGY_NAMES[] = {"six-planes", "guard-band", "near-only"};
+constexpr const char* TRIANGLE_FATES[] = {"culled", "sent", "clipped"};
+static_assert(sizeof STRATEGY_NAMES / sizeof *STRATEGY_NAMES == CLIP_STRATEGIES && STRATEGY_SIX_PLANES == 0 && STRATEGY_GUARD_BAND == 1 &&
+                  STRATEGY_NEAR_ONLY == 2 && TRIANGLE_CULLED == 0 && TRIANGLE_SENT == 1 && TRIANGLE_CLIPPED == 2,
+              "STRATEGY_NAMES and TRIANGLE_FATES name them by their values");
 static_assert(sizeof PIPELINE_NAMES / sizeof *PIPELINE_NAMES == PIXEL_PIPELINES && PIPELINE_RIGHT == 0 && PIPELINE_AFFINE == 1 &&
                   PIPELINE_DIVIDED_T == 2 && PIPELINE_DIVIDE_FIRST == 3 && PIPELINE_NO_NEAR == 4,
               "PIPELINE_NAMES names the pipelines by their values");
@@ -219,7 +267,7 @@ constexpr const char* CLIP_CASE_NAMES[] = {"frameBehind", "frameCrossing", "fram
                                            "triangle",    "twelve",        "onePoint",         "origin",      "random"};
 static_assert(sizeof CLIP_CASE_NAMES / sizeof *CLIP_CASE_NAMES == CASE_RANDOM + 1, "CLIP_CASE_NAMES names each source of a case");
 static_assert(sizeof QUESTION_NAMES / sizeof *QUESTION_NAMES == QUESTION_KINDS && QUESTION_CLIP_W == 0 &&
-                  QUESTION_RIGHT_FILL == QUESTION_KINDS - 1,
+                  QUESTION_GUARD_FATE == QUESTION_KINDS - 1,
               "QUESTION_NAMES names the kinds of question by their values");
 static_assert(EDGE_BOTH_INSIDE == 0 && EDGE_LEAVING == 1 && EDGE_BOTH_OUTSIDE == 2 && EDGE_ENTERING == 3,
               "EDGE_KINDS names the kinds by their values");
@@ -245,6 +293,9 @@ CaseBlock caseBlock;
 ColourTraceBlock colourTraceBlock;
 PixelsBlock pixelsBlock;
 WorstBlock worstBlock;
+StrategyBlock strategyBlock;
+HomogeneousBlock homogeneousBlock;
+SymmetryBlock symmetryBlock;
 
 // A block as the page reads it: floats from its start.
 template <typename B>
@@ -379,6 +430,9 @@ EMSCRIPTEN_KEEPALIVE const char* orlavaneLayout()
     json << "},\"names\":{\"edgeKinds\":" << EDGE_KINDS << ",\"edgeNotes\":" << EDGE_NOTES << ",\"verdicts\":" << VERDICTS
          << ",\"questionKinds\":" << QUESTION_NAMES << ",\"caseSources\":" << CLIP_CASE_NAMES
          << ",\"pipelines\":" << PIPELINE_NAMES << ",\"pixelsNotes\":" << PIXELS_NOTES
+         << ",\"strategies\":" << STRATEGY_NAMES << ",\"fates\":" << TRIANGLE_FATES << ",\"guardBands\":[";
+    for (int i = 0; i < GUARD_BANDS; ++i) json << (i ? "," : "") << static_cast<int>(GUARD_BAND_SIZES[i]);
+    json << "]"
          << ",\"presets\":[";
     for (int i = 0; i < PRESET_COUNT; ++i) json << (i ? ",\"" : "\"") << PRESETS[i].name << "\"";
     json << "]}}";
@@ -602,6 +656,102 @@ EMSCRIPTEN_KEEPALIVE const float* orlavaneSearchWorstFrames(int count)
     return floats(worstBlock);
 }
 
+// What a strategy (ClipStrategy) does with each triangle of the polygon shown, at a guard band
+// of half-width `guard` viewports (StrategyBlock); a strategy outside them gives strategy = -1.
+EMSCRIPTEN_KEEPALIVE const float* orlavaneStrategy(int strategy, float guard)
+{
+    StrategyBlock& b = strategyBlock;
+    std::memset(&b, 0, sizeof b);
+    if (strategy < 0 || strategy >= CLIP_STRATEGIES) {
+        b.strategy = -1;
+        return floats(b);
+    }
+    Vec4 source[MOST_VERTICES];
+    const int n = sourcePolygon(source);
+    static StrategyResult result;
+    for (int s = 0; s < CLIP_STRATEGIES; ++s) {
+        applyStrategy(&result, source, n, static_cast<ClipStrategy>(s), guard);
+        b.madeBy[s] = static_cast<float>(result.made);
+    }
+    applyStrategy(&result, source, n, static_cast<ClipStrategy>(strategy), guard);
+    b.strategy = static_cast<float>(strategy);
+    b.guard = result.guard;
+    b.triangleCount = static_cast<float>(result.triangles);
+    b.made = static_cast<float>(result.made);
+    for (int k = 0; k < result.triangles; ++k) {
+        const StrategyTriangle& t = result.triangle[k];
+        TriangleRecord& r = b.triangles[k];
+        r = TriangleRecord{static_cast<float>(t.fate), static_cast<float>(t.planes), static_cast<float>(t.count), static_cast<float>(t.made), {}};
+        for (int i = 0; i < t.count; ++i) {
+            const Vec4& v = t.vertices[i];
+            Vec4 divided{0, 0, 0, 0};
+            const bool has = divideByW(&divided, &v);
+            r.vertices[i] = StrategyVertex{v.x, v.y, v.z, v.w, divided.x, divided.y, flag(has), flag(t.isMade[i])};
+        }
+    }
+    return floats(b);
+}
+
+// Triangle k of the polygon shown (the fan from vertex 0) rasterized in homogeneous coordinates,
+// without clipping (HomogeneousBlock); triangle = -1 for no such triangle.
+EMSCRIPTEN_KEEPALIVE const float* orlavaneHomogeneous(int k)
+{
+    static HomogeneousPixels pixels;
+    HomogeneousBlock& b = homogeneousBlock;
+    Vec4 source[MOST_VERTICES];
+    const int n = sourcePolygon(source);
+    if (k < 0 || k + 2 >= n) {
+        std::memset(&b, 0, sizeof b);
+        b.triangle = -1;
+        return floats(b);
+    }
+    const Vec4 corners[3] = {source[0], source[k + 1], source[k + 2]};
+    rasterizeHomogeneous(&pixels, corners);
+    b.triangle = static_cast<float>(k);
+    b.det = pixels.det;
+    b.covered = static_cast<float>(pixels.covered);
+    b.clipFirst = static_cast<float>(pixels.clipFirst);
+    b.differ = static_cast<float>(pixels.differ);
+    for (int i = 0; i < 3; ++i) b.corners[i] = corners[i];
+    for (int i = 0; i < PIXEL_CELLS; ++i) {
+        const EdgeCell& c = pixels.cells[i];
+        b.cells[i] = EdgeCellRecord{{c.lambda[0], c.lambda[1], c.lambda[2]}, c.depth,
+                                    {flag(c.inside[0]), flag(c.inside[1]), flag(c.inside[2])}, flag(c.covered)};
+    }
+    return floats(b);
+}
+
+// The shared edges of the polygon shown, each walked both ways against each plane it crosses,
+// and the square's over frames 1 to `frames` (counted once, the first time it is asked for)
+// (SymmetryBlock).
+EMSCRIPTEN_KEEPALIVE const float* orlavaneSymmetry(int frames)
+{
+    static SymmetryCount counted;
+    static long long framesCounted = -1;
+    if (framesCounted != frames && frames > 0) {
+        countSharedEdgeCrossings(&counted, &timeline(), 1, frames);
+        framesCounted = frames;
+    }
+    static SharedEdges edges;
+    Vec4 source[MOST_VERTICES];
+    checkSharedEdges(&edges, source, sourcePolygon(source));
+    SymmetryBlock& b = symmetryBlock;
+    b.count = static_cast<float>(edges.count);
+    for (int i = 0; i < edges.count; ++i) {
+        const SharedEdge& e = edges.edges[i];
+        const EdgeSymmetry& s = e.symmetry;
+        b.edges[i] = SharedEdgeRecord{static_cast<float>(e.to), static_cast<float>(e.plane), flag(s.same), flag(s.insideKept),
+                                      flag(s.snappedTogether), s.apart, s.forward, s.backward};
+    }
+    b.framesCounted = static_cast<float>(framesCounted < 0 ? 0 : framesCounted);
+    b.crossings = static_cast<float>(counted.crossings);
+    b.differ = static_cast<float>(counted.differ);
+    b.snappedApart = static_cast<float>(counted.snappedApart);
+    b.firstDiffering = static_cast<float>(counted.firstDiffering);
+    b.firstSnappedApart = static_cast<float>(counted.firstSnappedApart);
+    return floats(b);
+}
+
 // The timeline, followed as the page's GLUT draws frames.
 EMSCRIPTEN_KEEPALIVE void orlavaneFrameStarting() { frameStarting(&timeline()); }
 EMSCRIPTEN_KEEPALIVE void orlavaneFrameDrawn() { frameDrawn(&timeline()); }
@@ -635,7 +785,8 @@ EMSCRIPTEN_KEEPALIVE const float* orlavaneMakeQuestion(int kind, double seed)
     questionBlock = QuestionBlock{1, static_cast<float>(q.kind), static_cast<float>(q.seed), static_cast<float>(q.frame),
                                   static_cast<float>(q.pass), static_cast<float>(q.edge), static_cast<float>(q.corner),
                                   static_cast<float>(q.vertex), q.answer, q.point,
-                                  {static_cast<float>(q.shown[0]), static_cast<float>(q.shown[1]), static_cast<float>(q.shown[2])}};
+                                  {static_cast<float>(q.shown[0]), static_cast<float>(q.shown[1]), static_cast<float>(q.shown[2])},
+                                  static_cast<float>(q.triangle), q.guard};
     return floats(questionBlock);
 }
 

@@ -243,8 +243,9 @@ enum QuestionKind {
     QUESTION_WORLD_Z = 7,         // a clipped vertex's world z, mapped back by the inverse frustum matrix
     QUESTION_DIVIDE_FIRST = 8,    // whether dividing by w first draws another polygon at this frame
     QUESTION_RIGHT_FILL = 9,      // which of three pictures of the frame's pixels is filled the right way
+    QUESTION_GUARD_FATE = 10,     // whether a guard band sends one of the square's triangles as it is, clips it, or culls it
 };
-constexpr int QUESTION_KINDS = 10;
+constexpr int QUESTION_KINDS = 11;
 
 // A question is named by its kind and a seed from 0 to LAST_SEED: the seed picks the frame where
 // the search for a moment with the kind's property starts (1 to QUESTION_START_FRAMES), and which
@@ -266,11 +267,14 @@ struct Question {
     // 1 << plane (OUTSIDE_PLANES, BEHIND_SIDES, which asks only of bits 1 and 2); the edge's
     // EdgeKind (EDGE_CASE); the stepper's t (CROSSING_T, CROSSING_PLACE); the pass's output count (PASS_COUNT); the
     // mapped-back vertex's z (WORLD_Z); 1 when dividing first draws another polygon (DIVIDE_FIRST);
-    // the place, 0 to 2, of the right picture among those shown (RIGHT_FILL).
+    // the place, 0 to 2, of the right picture among those shown (RIGHT_FILL); the triangle's
+    // TriangleFate (GUARD_FATE).
     float answer;
     Vec4 point;       // CROSSING_PLACE: the crossing point the pass wrote, in clip coordinates
     int shown[3];     // RIGHT_FILL: the pipelines of the three pictures, in the order shown (right,
                       // affine and divided t, in an order the seed picks); else -1
+    int triangle;     // GUARD_FATE: the square's triangle (0 or 1, the fan from corner 0); else -1
+    float guard;      // GUARD_FATE: the guard band's half-width, in viewports; else 0
 };
 
 // Makes the question of a kind that a seed names, with its answer from the program's own functions
@@ -401,6 +405,9 @@ struct Pixels {
     PixelsNote note;
 };
 
+// Whether two clip-space points, divided by w, snap to the same step (both giving no point counts as the same).
+bool snapTogether(const Vec4& a, const Vec4& b);
+
 // Fills a polygon of n screen vertices as a fan of triangles from vertex 0 (as OpenGL draws a convex
 // GL_POLYGON), each cell whose centre a triangle covers taking that triangle's colour by `rule`. A
 // centre on an edge is covered only by a triangle for which the edge is a top edge (level, with the
@@ -448,6 +455,120 @@ void startWorstFrames(WorstFrames* dst);
 // where a pipeline is further apart than at any frame seen before (so the first of equals), so
 // that the search can be made a piece at a time. The timeline is left at the frame it held.
 void searchWorstFrames(WorstFrames* dst, Timeline* timeline, long long from, long long to);
+
+// --- What graphics processors do instead of six-plane clipping
+//
+// The polygon shown goes to the rasterizer as triangles: a fan from vertex 0 (the square makes
+// two), each handled on its own, as hardware handles them.
+
+constexpr int MOST_TRIANGLES = MOST_VERTICES - 2;
+constexpr int TRIANGLE_ROOM = 16;  // a triangle clipped against six planes keeps at most 9 vertices
+
+// How a triangle reaches the rasterizer.
+enum ClipStrategy {
+    STRATEGY_SIX_PLANES = 0,  // clipped against all six planes, as the program's clipper does
+    STRATEGY_GUARD_BAND = 1,  // clipped only against the planes it must be: near and far where it
+                              // crosses them, and the guard band's sides (x = +-g w, y = +-g w)
+                              // where a corner lies beyond them; the scissor drops the rest
+    STRATEGY_NEAR_ONLY = 2,   // clipped against the near plane alone, where it crosses it
+};
+constexpr int CLIP_STRATEGIES = 3;
+
+// The guard band's half-widths, in viewports: powers of two, so that its planes are the
+// clipper's with x and y scaled exactly.
+constexpr int GUARD_BANDS = 5;
+constexpr float GUARD_BAND_SIZES[GUARD_BANDS] = {1, 2, 4, 8, 16};
+
+// What a strategy did with one triangle.
+enum TriangleFate {
+    TRIANGLE_CULLED = 0,   // wholly outside one of the six planes: dropped before any clipping
+    TRIANGLE_SENT = 1,     // sent to the rasterizer as it is
+    TRIANGLE_CLIPPED = 2,  // clipped, against the planes in `planes`
+};
+
+struct StrategyTriangle {
+    TriangleFate fate;
+    unsigned planes;             // the planes it was clipped against: bits 0 to 5 the clipper's six
+                                 // (left to far); for the guard band, bits 0 to 3 mean its sides
+    int count;                   // the vertices it sends (0 when culled, or clipped away)
+    int made;                    // how many of those are not its own corners
+    Vec4 vertices[TRIANGLE_ROOM];
+    bool isMade[TRIANGLE_ROOM];  // which
+};
+
+struct StrategyResult {
+    ClipStrategy strategy;
+    float guard;  // the guard band's half-width, in viewports
+    int triangles;
+    StrategyTriangle triangle[MOST_TRIANGLES];
+    int made;     // the new vertices of every triangle together
+};
+
+// What a strategy makes of the fan of n clip-space vertices, with a guard band of half-width
+// `guard` viewports (GUARD_BAND_SIZES; any other is taken as 1).
+void applyStrategy(StrategyResult* dst, const Vec4* clip, int n, ClipStrategy strategy, float guard);
+
+// A triangle rasterized without clipping (Olano and Greer, 1997): its corners (x, y, w) are the
+// columns of a matrix M, and a cell's centre p = (x, y, 1) has the weights lambda = M^-1 p, each
+// an edge function over det M. The triangle covers the centre where all three are >= 0 (a zero
+// only on a top or left edge, by its gradient), which puts the point seen on the triangle and in
+// front of the eye whatever the signs of the corners' w; and where the depth it sees, sum of
+// lambda_i z_i, lies within -1..1, as the near and far planes would keep it.
+struct EdgeCell {
+    float lambda[3];
+    float depth;
+    bool inside[3];  // each edge function's side, with the tie rule
+    bool covered;
+};
+
+struct HomogeneousPixels {
+    EdgeCell cells[PIXEL_CELLS];
+    float det;         // det M: 0 for a triangle seen edge on, which covers nothing
+    int covered;
+    int clipFirst;     // the cells clipping first (PIPELINE_RIGHT on the triangle alone) covers
+    int differ;        // the cells where the two differ
+};
+
+// Rasterizes a clip-space triangle in homogeneous coordinates, and compares the cells with those
+// clipping it first and filling it (the big pixels' PIPELINE_RIGHT) covers.
+void rasterizeHomogeneous(HomogeneousPixels* dst, const Vec4 triangle[3]);
+
+// Whether the clipper writes the same crossing point for an edge walked A -> B and B -> A: a
+// two-vertex polygon [A, B] clipped against one plane is walked both ways at once. Also whether
+// the end inside came out bit for bit.
+struct EdgeSymmetry {
+    bool crosses;      // one end strictly outside the plane, the other not
+    Vec4 forward;      // the crossing of A -> B
+    Vec4 backward;     // the crossing of B -> A
+    bool same;         // the two to the bit
+    bool insideKept;   // the end inside written unchanged
+    bool snappedTogether;  // the two, divided by w and snapped as the big pixels snap, on the same step
+    float apart;       // the largest difference of x, y, z or w between the two
+};
+void checkEdgeSymmetry(EdgeSymmetry* dst, const Vec4& a, const Vec4& b, ClipPlane plane);
+
+// The fan's diagonals, each an edge two triangles share and walk in opposite directions, checked
+// against every plane it crosses.
+struct SharedEdge {
+    int to;           // the diagonal from vertex 0 to vertex `to`
+    ClipPlane plane;
+    EdgeSymmetry symmetry;
+};
+constexpr int SHARED_EDGE_ROOM = (MOST_TRIANGLES - 1) * 6;
+struct SharedEdges {
+    int count;
+    SharedEdge edges[SHARED_EDGE_ROOM];
+};
+void checkSharedEdges(SharedEdges* dst, const Vec4* clip, int n);
+
+// Over the square's frames from `from` to `to`: how many times its diagonal crosses a plane, how
+// many of those crossings differ walked one way and the other, how many snap apart, and the first
+// frame of each (-1 for none). The timeline is left at the frame it held.
+struct SymmetryCount {
+    int crossings, differ, snappedApart;
+    long long firstDiffering, firstSnappedApart;
+};
+void countSharedEdgeCrossings(SymmetryCount* dst, Timeline* timeline, long long from, long long to);
 
 // --- The blocks the page's script reads
 //
@@ -532,6 +653,7 @@ struct QuestionBlock {
     float made, kind, seed, frame, pass, edge, corner, vertex, answer;
     Vec4 point;
     float shown[3];
+    float triangle, guard;
 };
 
 // A case of the grading (ClipCase), and 1 in `made` when there is one; with clipToPlane's work on
@@ -572,6 +694,56 @@ struct WorstBlock {
     float searched, last;
     float frame[PIXEL_PIPELINES];
     float cells[PIXEL_PIPELINES];
+};
+
+// A vertex a strategy sends: clip coordinates, x and y divided by w (1 in `divided` when the
+// division gives a point), and 1 in `made` when it is not one of the triangle's corners.
+struct StrategyVertex {
+    float x, y, z, w, windowX, windowY, divided, made;
+};
+
+// One triangle of a strategy (StrategyTriangle), its fate by its value and its planes by their bits.
+struct TriangleRecord {
+    float fate, planes, count, made;
+    StrategyVertex vertices[TRIANGLE_ROOM];
+};
+
+// What a strategy makes of the polygon shown (StrategyResult), with the new vertices each of the
+// three strategies makes of it at the same guard band.
+struct StrategyBlock {
+    float strategy, guard, triangleCount, made;
+    float madeBy[CLIP_STRATEGIES];
+    TriangleRecord triangles[MOST_TRIANGLES];
+};
+
+// One cell of a triangle rasterized in homogeneous coordinates (EdgeCell).
+struct EdgeCellRecord {
+    float lambda[3];
+    float depth;
+    float inside[3];
+    float covered;
+};
+
+// A triangle of the polygon shown rasterized in homogeneous coordinates (HomogeneousPixels): its
+// index in the fan (-1 for none), its corners, and each cell.
+struct HomogeneousBlock {
+    float triangle, det, covered, clipFirst, differ;
+    Vec4 corners[3];
+    EdgeCellRecord cells[PIXEL_CELLS];
+};
+
+// One shared edge's check (SharedEdge, EdgeSymmetry).
+struct SharedEdgeRecord {
+    float to, plane, same, insideKept, snappedTogether, apart;
+    Vec4 forward, backward;
+};
+
+// The polygon shown's shared edges checked (SharedEdges), and the square's over the first frames
+// (SymmetryCount: the frames looked at, then its counts and first frames).
+struct SymmetryBlock {
+    float count;
+    SharedEdgeRecord edges[SHARED_EDGE_ROOM];
+    float framesCounted, crossings, differ, snappedApart, firstDiffering, firstSnappedApart;
 };
 
 // Where the page writes a polygon of its own: x, y, z, w per vertex.

@@ -162,6 +162,15 @@ int fillTriangle(Pixels* dst, int triangle, const ScreenVertex* const v[3], cons
 
 }  // namespace
 
+bool snapTogether(const Vec4& a, const Vec4& b)
+{
+    ScreenVertex sa, sb;
+    const bool hasA = screenVertexOf(&sa, a, Colour{0, 0, 0}), hasB = screenVertexOf(&sb, b, Colour{0, 0, 0});
+    Snapped pa, pb;
+    if (!hasA || !hasB || !snap(&pa, sa) || !snap(&pb, sb)) return hasA == hasB;
+    return pa.x == pb.x && pa.y == pb.y;
+}
+
 void colourPass(Colour* dst, const Colour* in, const Vec4* input, const PassSteps* steps, CrossingColour how)
 {
     const int n = steps->inputCount;

@@ -123,6 +123,8 @@ bool askHere(Question* q, const FrameWork& work, unsigned seed)
     q->pass = q->edge = q->corner = q->vertex = -1;
     q->point = Vec4{0, 0, 0, 0};
     q->shown[0] = q->shown[1] = q->shown[2] = -1;
+    q->triangle = -1;
+    q->guard = 0;
     switch (q->kind) {
     case QUESTION_CLIP_W:
     case QUESTION_OUTSIDE_PLANES: {
@@ -177,6 +179,21 @@ bool askHere(Question* q, const FrameWork& work, unsigned seed)
         const bool differs = mix(seed, 1) % 2 == 1;
         if (dividingFirstDiffers(work.trace.polygons[0], work.trace.counts[0]) != differs) return false;
         q->answer = differs ? 1.0f : 0.0f;
+        return true;
+    }
+    case QUESTION_GUARD_FATE: {
+        // A guard band of 2, 4 or 8 viewports, and one of the square's two triangles: the seed
+        // picks the fate it looks for too, so that every fate is asked about.
+        static const float guards[3] = {2, 4, 8};
+        const float guard = guards[mix(seed, 1) % 3];
+        const int triangle = static_cast<int>(mix(seed, 2) % 2);
+        const int wanted = static_cast<int>(mix(seed, 3) % 2) + 1;  // sent or clipped: culling is rare here
+        static StrategyResult result;
+        applyStrategy(&result, work.trace.polygons[0], work.trace.counts[0], STRATEGY_GUARD_BAND, guard);
+        if (result.triangles < 2 || result.triangle[triangle].fate != wanted) return false;
+        q->triangle = triangle;
+        q->guard = guard;
+        q->answer = static_cast<float>(result.triangle[triangle].fate);
         return true;
     }
     case QUESTION_RIGHT_FILL: {

@@ -41,7 +41,7 @@ async function openChapter(t, fragment, options = {}) {
 async function drawnColour(engine, slot, cell) {
   const [x, y] = await engine.evaluate((s, c) => {
     const canvas = document.getElementById(`pixels-${s}`);
-    canvas.scrollIntoView({block: 'center'});
+    scrollTo(0, 0);
     const r = canvas.getBoundingClientRect(), n = 32, size = r.width / n;
     return [Math.round(r.left + (c % n + 0.5) * size), Math.round(r.top + (Math.floor(c / n) + 0.5) * size)];
   }, slot, cell);

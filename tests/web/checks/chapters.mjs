@@ -7,7 +7,7 @@
 import {Page, check, step, waitUntil} from '../harness.mjs';
 import {bitsOf, inLanguage, noProblems} from './shared.mjs';
 
-export const CHAPTER_IDS = ['projection', 'inequalities', 'one-edge', 'six-planes', 'behind', 'back-to-world', 'divide-first', 'yourself', 'write', 'pixels'];
+export const CHAPTER_IDS = ['projection', 'inequalities', 'one-edge', 'six-planes', 'behind', 'back-to-world', 'divide-first', 'yourself', 'write', 'pixels', 'hardware'];
 
 // What the page shows now, and what the program computes now, for the figures.
 function shown(engine) {
@@ -22,7 +22,8 @@ function shown(engine) {
       lessonShown: !document.getElementById('lesson').hidden, pageTitle: document.title,
       description: document.querySelector('meta[name="description"]').getAttribute('content'),
       words: document.getElementById('chapter-text').textContent,
-      figures: Object.fromEntries(['passes', 'pass', 'corner', 'polygon', 'divideFirst', 'table', 'code', 'pixels'].map(n => [n, visible(n)])),
+      figures: Object.fromEntries(['passes', 'pass', 'corner', 'polygon', 'divideFirst', 'table', 'code', 'pixels', 'gpu'].map(n => [n, visible(n)])),
+      gpu: orlavaneDebug.gpu(),
       pixelsShown: orlavaneDebug.pixels().pictures.map(p => p && [p.pipeline, p.covered, p.apart]),
       pixelsNow: orlavaneDebug.pixels().pictures.map(p => p && orlavaneDebug.readPixels(p.pipeline)).map(p => p && [p.pipeline, p.covered, p.apart]),
       input: orlavaneDebug.trace()[0], trace: orlavaneDebug.trace().map(s => s.length),
@@ -51,6 +52,8 @@ const CLAIMS = {
   'write': s => s.figures.code && s.figures.passes && !s.state.polygon && /clipToPlane\(polygon, plane\)/.test(s.words),
   'pixels': s => s.figures.pixels && s.figures.pass && s.figures.table && !s.state.polygon && s.input.some(v => v.w < 0) &&
                  /A\/w and 1\/w/.test(s.words) && s.pixelsShown[1][2] > 0,
+  'hardware': s => s.figures.gpu && !s.state.polygon && s.input.some(v => v.w < 0) && /Olano and Greer/.test(s.words) &&
+                   s.gpu.result && s.gpu.result.triangles.length === 2 && s.gpu.homogeneous && s.gpu.homogeneous.corners.some(c => c.w < 0),
 };
 
 // The figures shown are live: each shows what the program computes now.
@@ -133,8 +136,8 @@ export const CHAPTER_CHECKS = [
       await page.click('#lesson-leave');
       await waitUntil(async () => !(await shown(t.engine)).lessonShown, 'the way back to the program');
       const alone = await shown(t.engine);
-      check(Object.entries(alone.figures).filter(([n]) => !['pass', 'code', 'pixels'].includes(n)).every(([, v]) => v), 'the program\'s page sets figures aside');
-      check(!alone.figures.code && !alone.figures.pixels, 'the program\'s page shows a chapter\'s own figure (the code editor, the big pixels)');
+      check(Object.entries(alone.figures).filter(([n]) => !['pass', 'code', 'pixels', 'gpu'].includes(n)).every(([, v]) => v), 'the program\'s page sets figures aside');
+      check(!alone.figures.code && !alone.figures.pixels && !alone.figures.gpu, 'the program\'s page shows a chapter\'s own figure (the code editor, the big pixels)');
       check(alone.pageTitle === 'Orlavane', `the program's page is titled "${alone.pageTitle}"`);
       // A fresh page, with no fragment: the program as ever, and a way back to the chapter read.
       const fresh = await t.open();

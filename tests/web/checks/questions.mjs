@@ -14,8 +14,9 @@ const KINDS = [
   ['crossing-t', 'one-edge', ['passes', 'pass']], ['crossing-place', 'six-planes', ['passes', 'pass', 'table']],
   ['pass-count', 'six-planes', ['passes', 'pass', 'table']], ['behind-sides', 'behind', ['passes', 'pass', 'corner']],
   ['world-z', 'back-to-world', []], ['divide-first', 'divide-first', ['divideFirst']], ['right-fill', 'pixels', []],
+  ['guard-fate', 'hardware', ['gpu']],
 ];
-const CHOICE_COUNT = {'outside-planes': 6, 'edge-case': 4, 'behind-sides': 4, 'divide-first': 2, 'right-fill': 3};
+const CHOICE_COUNT = {'outside-planes': 6, 'edge-case': 4, 'behind-sides': 4, 'divide-first': 2, 'right-fill': 3, 'guard-fate': 3};
 
 // The question as the page shows it, and as the program made it.
 function shownQuestion(engine) {
@@ -60,6 +61,10 @@ function momentNumbers(engine) {
       return [fixed(j.clip.w, false), ...(kind === 'behind-sides' ? [fixed(j.d[0], true), fixed(j.d[1], true)] : [])];
     }
     if (q.vertex !== null) return [fixed(orlavaneDebug.clippedFrame()[q.vertex].w, false)];
+    if (kind === 'guard-fate') {
+      const t = orlavaneDebug.readStrategy('guard-band', q.guard).triangles[q.triangle];
+      return [`${q.guard} viewports`, ...(t.fate === 'clipped' ? [`sends ${t.made} new vertices`] : [])];
+    }
     if (kind === 'right-fill') return ['affine', 'divided-t'].map(p => orlavaneDebug.readPixels(p).apart.toLocaleString(document.documentElement.lang));
     return orlavaneDebug.trace()[0].filter(v => v.w < 0).map(v => fixed(v.w, false));
   });

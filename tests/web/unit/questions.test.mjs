@@ -168,6 +168,10 @@ describe('the questions the program makes', {skip: !fs.existsSync(built) && `${b
       const result = program.divideFirst();
       return [true, result.differs ? 1 : 0, result.differs];
     },
+    'guard-fate': q => {
+      const t = program.strategy('guard-band', q.guard).triangles[q.triangle];
+      return [[2, 4, 8].includes(q.guard) && t.fate !== 'culled', ['culled', 'sent', 'clipped'].indexOf(t.fate), `${t.fate} ${q.guard}`];
+    },
     'right-fill': q => {
       const pictures = q.shown.map(p => program.pixels(p));
       const plain = pictures.every(p => p.pipeline === 'right' || p.apart >= p.grid * p.grid / 16);

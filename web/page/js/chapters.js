@@ -10,7 +10,7 @@
  * @property {Figure[]} figures  the figures beside its words; the program's canvas is always there
  */
 
-/** @typedef {'passes' | 'pass' | 'corner' | 'polygon' | 'divideFirst' | 'table' | 'code' | 'pixels'} Figure */
+/** @typedef {'passes' | 'pass' | 'corner' | 'polygon' | 'divideFirst' | 'table' | 'code' | 'pixels' | 'gpu'} Figure */
 
 /** @type {Chapter[]} */
 export const CHAPTERS = [
@@ -24,16 +24,23 @@ export const CHAPTERS = [
   {id: 'yourself', moment: {frame: 19, clipSpace: false, preset: 'throughZero', pass: 0, edge: 0}, figures: ['polygon', 'passes', 'pass', 'divideFirst']},
   {id: 'write', moment: {frame: 30, clipSpace: false}, figures: ['code', 'passes']},
   {id: 'pixels', moment: {frame: 1413, clipSpace: false, pass: 0, edge: 1}, figures: ['pixels', 'pass', 'table']},
+  {id: 'hardware', moment: {frame: 19, clipSpace: false}, figures: ['gpu']},
 ];
 
 /** @type {Figure[]} the figures that only a chapter shows: the program's page sets them aside */
-export const LESSON_ONLY = ['code', 'pixels'];
+export const LESSON_ONLY = ['code', 'pixels', 'gpu'];
+
+/**
+ * @param {string | null} id a chapter's, or null outside the lesson @param {Figure} figure
+ * @returns {boolean} whether the chapter shows the figure
+ */
+export function chapterShows(id, figure) {
+  const chapter = CHAPTERS.find(c => c.id === id);
+  return !!chapter && chapter.figures.includes(figure);
+}
 
 /** @param {string | null} id @returns {boolean} whether the chapter shows the colours the vertices carry */
-export function showsColours(id) {
-  const chapter = CHAPTERS.find(c => c.id === id);
-  return !!chapter && chapter.figures.includes('pixels');
-}
+export const showsColours = id => chapterShows(id, 'pixels');
 
 /** @param {string | null} id @returns {number} its place in the lesson, or -1 */
 export function chapterIndex(id) { return CHAPTERS.findIndex(c => c.id === id); }

@@ -28,12 +28,13 @@ import {runClipper} from './runner.js';
  * @property {import('./practice.js').Practice} practice
  * @property {import('./write_view.js').WriteView} write
  * @property {import('./pixels_view.js').PixelsView} pixels
+ * @property {import('./gpu_view.js').GpuView} gpu
  * @property {Set<() => void>} frameStartHooks  run as each frame starts, before its animation step
  */
 
 /** @param {DebugParts} parts */
 export function debugHandle(parts) {
-  const {program, store, panel, passView, corner, divideFirst, time, handout, questions, practice, write, pixels, frameStartHooks} = parts;
+  const {program, store, panel, passView, corner, divideFirst, time, handout, questions, practice, write, pixels, gpu, frameStartHooks} = parts;
   const glut = () => /** @type {Record<string, any>} */ (program.module.orlavaneGlut || {});
   return {
     /** The page's state record, as a copy. */
@@ -103,7 +104,8 @@ export function debugHandle(parts) {
     /** The question open's right answer in full: its number or bits, and its point for a place. */
     questionAnswer: () => (questions.data ? {answer: questions.data.question.answer, point: questions.data.question.point,
                                             pass: questions.data.question.pass, edge: questions.data.question.edge,
-                                            corner: questions.data.question.corner, vertex: questions.data.question.vertex} : null),
+                                            corner: questions.data.question.corner, vertex: questions.data.question.vertex,
+                                            triangle: questions.data.question.triangle, guard: questions.data.question.guard} : null),
     /** The question of a kind and seed, as the program makes it (the scene goes to its frame). @param {number} kind @param {number} seed */
     makeQuestion: (kind, seed) => program.makeQuestion(kind, seed),
     /** The last grading of the learner's clipToPlane: how many cases agree, the first failing, its time. */
@@ -132,6 +134,18 @@ export function debugHandle(parts) {
                                                    cell: cell >= 0 ? p.cell(cell) : null} : null)),
       asking: pixels.asking, chosen: store.state.pixelsCell, worst: pixels.worst,
     }),
+    /** The hardware chapter as shown: the strategy's result, the triangle rasterized without clipping, the shared edges. */
+    gpu: () => ({result: gpu.result, homogeneous: gpu.homogeneous && {...gpu.homogeneous, sides: Array.from(gpu.homogeneous.sides), cell: undefined},
+                 symmetry: gpu.symmetry}),
+    /** @param {string} strategy @param {number} guard what a strategy does with the polygon shown, read from the program afresh */
+    readStrategy: (strategy, guard) => program.strategy(/** @type {import('./program.js').Strategy} */ (strategy), guard),
+    /** @param {number} k triangle k of the fan rasterized without clipping, read from the program afresh */
+    readHomogeneous: k => {
+      const h = program.homogeneous(k);
+      return h && {...h, sides: Array.from(h.sides), cell: undefined};
+    },
+    /** For the benchmark: the hardware chapter's figures drawn again. */
+    redrawGpu: () => gpu.render(store.state),
     /** For the benchmark: the pixels chapter's three pictures read from the program and drawn again. */
     redrawPixels: () => pixels.render(store.state, new Set(['sceneRevision'])),
     /** @param {string} pipeline what a pipeline draws of the polygon shown, read from the program afresh */

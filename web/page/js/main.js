@@ -20,6 +20,7 @@ import {DivideFirstFigure} from './divide_first.js';
 import {PassesPanel} from './panel.js';
 import {PassView} from './pass_view.js';
 import {PixelsView} from './pixels_view.js';
+import {GpuView} from './gpu_view.js';
 import {PolygonEditor} from './polygon_editor.js';
 import {Program} from './program.js';
 import {Store, initialState} from './state.js';
@@ -128,6 +129,13 @@ function start(doc) {
     cell: byId('pixels-cell', HTMLTableElement), said: byId('pixels-said', HTMLElement), note: byId('pixels-note', HTMLElement),
     worst: byId('pixels-worst', HTMLElement),
   }, program, store);
+  const gpu = new GpuView({
+    root: byId('gpu-view', HTMLElement), strategy: byId('gpu-strategy', HTMLFieldSetElement), guard: byId('gpu-guard', HTMLInputElement),
+    guardValue: byId('gpu-guard-value', HTMLOutputElement), band: byId('gpu-band', HTMLCanvasElement), counts: byId('gpu-counts', HTMLElement),
+    triangles: byId('gpu-triangles', HTMLTableElement), triangleChoice: byId('gpu-triangle', HTMLFieldSetElement),
+    edges: [0, 1, 2, 3].map(i => byId(`gpu-edge-${i}`, HTMLCanvasElement)), homogeneous: byId('gpu-homogeneous', HTMLElement),
+    cracks: byId('gpu-cracks', HTMLElement), shared: byId('gpu-shared', HTMLTableElement),
+  }, program, store);
   // The course's learning management system, if the page runs in one: its status, score and place.
   const lms = new LmsLink(store, practice, state => momentText(MomentAddress.momentOf(state)),
                           {code: () => write.draftLink(), restore: code => write.restoreDraft(code)});
@@ -136,10 +144,10 @@ function start(doc) {
   const handout = new Handout(byId('handout', HTMLElement), byId('lesson-print', HTMLButtonElement), program, store, player, {
     canvas: byId('canvas', HTMLCanvasElement), passes: byQuery('#panel .diagrams', HTMLElement), pass: byId('pass-view', HTMLElement), corner: byId('corner-view', HTMLElement),
     polygon: byId('polygon-view', HTMLElement), divideFirst: byQuery('#panel [data-figure="divideFirst"]', HTMLElement), table: byId('clipped', HTMLTableElement),
-    code: byId('code-view', HTMLElement), pixels: byId('pixels-view', HTMLElement),
+    code: byId('code-view', HTMLElement), pixels: byId('pixels-view', HTMLElement), gpu: byId('gpu-view', HTMLElement),
   });
   const regions = new ScrollRegions([...doc.querySelectorAll('.scroll')].filter(e => e instanceof HTMLElement), store);
-  const parts = [words, regions, controls, passView, panel, corner, divideFirst, time, player, address, polygonEditor, lesson, questions, write, pixels, lms, embed, handout];
+  const parts = [words, regions, controls, passView, panel, corner, divideFirst, time, player, address, polygonEditor, lesson, questions, write, pixels, gpu, lms, embed, handout];
 
   // What the program shows, read into the record after each frame.
   const canvas = byId('canvas', HTMLCanvasElement);
@@ -182,7 +190,7 @@ function start(doc) {
     },
   });
   Object.assign(window, {orlavaneDebug: debugHandle({program, store, panel, passView, corner, divideFirst, time, handout, questions,
-                                                     practice, write, pixels, frameStartHooks})});
+                                                     practice, write, pixels, gpu, frameStartHooks})});
   return module;
 }
 

@@ -52,6 +52,9 @@
  * @property {() => number} _orlavaneColourTrace
  * @property {(pipeline: number) => number} _orlavanePixels
  * @property {(count: number) => number} _orlavaneSearchWorstFrames
+ * @property {(strategy: number, guard: number) => number} _orlavaneStrategy
+ * @property {(triangle: number) => number} _orlavaneHomogeneous
+ * @property {(frames: number) => number} _orlavaneSymmetry
  */
 
 /**
@@ -67,6 +70,8 @@
  * @property {Vertex} point  for a place: the crossing point the pass wrote
  * @property {Pipeline[] | null} shown  for the right fill: the pipelines of the three pictures, in
  *   the order shown
+ * @property {number | null} triangle  for a guard band's fate: the square's triangle, 0 or 1
+ * @property {number | null} guard  for a guard band's fate: its half-width, in viewports
  */
 
 /** @typedef {{r: number, g: number, b: number}} Colour  red, green and blue, 0 to 1 */
@@ -105,6 +110,66 @@
  *   channel kept to 0..1; black for no colour), row by row from the top left
  * @property {(i: number) => Cell} cell  cell i, row by row from the top left
  * @property {Cell[]} cells  every cell (read afresh each time it is asked for)
+ */
+
+/** @typedef {'six-planes' | 'guard-band' | 'near-only'} Strategy */
+
+/**
+ * @typedef {object} StrategyTriangle  what a strategy did with one triangle of the fan
+ * @property {'culled' | 'sent' | 'clipped'} fate
+ * @property {number[]} planes  the planes it was clipped against, 0 to 5 in the clipper's order
+ *   (for the guard band, 0 to 3 are its sides)
+ * @property {number} made  how many of the vertices it sends are not its own corners
+ * @property {{clip: Vertex, window: [number, number] | null, made: boolean}[]} vertices  what it sends,
+ *   in clip coordinates, x and y divided by w where that gives a point, and whether it is new
+ */
+
+/**
+ * @typedef {object} StrategyResult  what a strategy makes of the polygon shown
+ * @property {Strategy} strategy
+ * @property {number} guard  the guard band's half-width, in viewports
+ * @property {number} made  the new vertices of every triangle together
+ * @property {Record<Strategy, number>} madeBy  the same for each strategy, at the same guard band
+ * @property {StrategyTriangle[]} triangles
+ */
+
+/**
+ * @typedef {object} EdgeCell  a big pixel of a triangle rasterized in homogeneous coordinates
+ * @property {number[]} lambda  the three weights, each an edge function over det M
+ * @property {number} depth  the depth seen there
+ * @property {boolean[]} inside  each edge function's side, with the tie rule
+ * @property {boolean} covered
+ */
+
+/**
+ * @typedef {object} Homogeneous  a triangle of the polygon shown rasterized without clipping
+ * @property {number} triangle  its index in the fan from vertex 0
+ * @property {number} det  det M: 0 for a triangle seen edge on
+ * @property {number} covered  the cells it covers
+ * @property {number} clipFirst  the cells clipping first and filling covers
+ * @property {number} differ  the cells where the two differ
+ * @property {Vertex[]} corners
+ * @property {(i: number) => EdgeCell} cell  cell i, row by row from the top left
+ * @property {Uint8Array} sides  per cell, a bit per edge function on its inside (1, 2, 4) and 8 when covered
+ */
+
+/**
+ * @typedef {object} SharedEdge  an edge two triangles share, walked both ways against a plane
+ * @property {number} to  the diagonal from vertex 0 to this vertex
+ * @property {number} plane
+ * @property {boolean} same  the two crossings to the bit
+ * @property {boolean} insideKept  the end inside written unchanged
+ * @property {boolean} snappedTogether  divided and snapped, on the same step
+ * @property {number} apart  the largest difference of a coordinate between them
+ * @property {Vertex} forward  the crossing walked from vertex 0
+ * @property {Vertex} backward  the crossing walked back to it
+ */
+
+/**
+ * @typedef {object} Symmetry
+ * @property {SharedEdge[]} edges  the polygon shown's
+ * @property {{frames: number, crossings: number, differ: number, snappedApart: number, firstDiffering: number | null,
+ *   firstSnappedApart: number | null}} square  the square's over its first frames
  */
 
 /**
@@ -237,13 +302,21 @@ export const LAYOUT = {
     divideFirst: record(['right', 1, polygonOf(record('x', 'y', 'z'))], ['first', 1, polygonOf(record('x', 'y', 'z'))],
                         'behind', 'noPoint', 'differs'),
     polygonInput: record(['vertices', 12, VEC4]),
-    question: record('made', 'kind', 'seed', 'frame', 'pass', 'edge', 'corner', 'vertex', 'answer', ['point', 1, VEC4], ['shown', 3]),
+    question: record('made', 'kind', 'seed', 'frame', 'pass', 'edge', 'corner', 'vertex', 'answer', ['point', 1, VEC4], ['shown', 3], 'triangle', 'guard'),
     clipCase: record('made', 'source', 'frame', 'plane', ['steps', 1, STEPS_LAYOUT]),
     colourTrace: record('stageCount', ['stages', 7, polygonOf(COLOUR)]),
     pixels: record('pipeline', 'grid', 'note', 'covered', 'apart',
                    ['vertices', 1, polygonOf(record('x', 'y', 'q', ['overW', 1, COLOUR], ['colour', 1, COLOUR]))],
                    ['cells', 1024, record(['centre', 2], 'covered', 'triangle', ['weights', 3], 'q', ['overW', 1, COLOUR], ['colour', 1, COLOUR], 'noColour')]),
     worstFrames: record('searched', 'last', ['frame', 5], ['cells', 5]),
+    strategy: record('strategy', 'guard', 'triangleCount', 'made', ['madeBy', 3],
+                     ['triangles', 10, record('fate', 'planes', 'count', 'made',
+                                              ['vertices', 16, record('x', 'y', 'z', 'w', 'windowX', 'windowY', 'divided', 'made')])]),
+    homogeneous: record('triangle', 'det', 'covered', 'clipFirst', 'differ', ['corners', 3, VEC4],
+                        ['cells', 1024, record(['lambda', 3], 'depth', ['inside', 3], 'covered')]),
+    symmetry: record('count', ['edges', 54, record('to', 'plane', 'same', 'insideKept', 'snappedTogether', 'apart', ['forward', 1, VEC4],
+                                                    ['backward', 1, VEC4])],
+                     'framesCounted', 'crossings', 'differ', 'snappedApart', 'firstDiffering', 'firstSnappedApart'),
   },
   names: {
     edgeKinds: ['both-inside', 'leaving', 'both-outside', 'entering'],
@@ -251,11 +324,14 @@ export const LAYOUT = {
     verdicts: ['taken', 'too-few', 'too-many', 'not-finite'],
     presets: ['behind', 'onPlane', 'throughZero', 'behindAll', 'sliver', 'inside', 'outside', 'nonConvex'],
     questionKinds: ['clip-w', 'outside-planes', 'edge-case', 'crossing-t', 'crossing-place', 'pass-count', 'behind-sides',
-                    'world-z', 'divide-first', 'right-fill'],
+                    'world-z', 'divide-first', 'right-fill', 'guard-fate'],
     caseSources: ['frameBehind', 'frameCrossing', 'frameEdgeOutside', 'frameFar', 'onPlane', 'wZero', 'inside', 'outside', 'sliver',
                   'nonConvex', 'triangle', 'twelve', 'onePoint', 'origin', 'random'],
     pipelines: ['right', 'affine', 'divided-t', 'divide-first', 'no-near'],
     pixelsNotes: ['filled', 'nothing-left', 'no-point', 'no-area', 'no-centre'],
+    strategies: ['six-planes', 'guard-band', 'near-only'],
+    fates: ['culled', 'sent', 'clipped'],
+    guardBands: [1, 2, 4, 8, 16],
   },
 };
 
@@ -386,6 +462,13 @@ const colourOf = c => ({r: c.r, g: c.g, b: c.b});
 const CELL = /** @type {Layout} */ (PIXELS.cells.item);
 const CELL_AT = Object.fromEntries(CELL.fields.map(([name, at]) => [name, at]));
 const COLOUR_AT = Object.fromEntries(COLOUR.fields.map(([name, at]) => [name, at]));
+
+const HOMOGENEOUS = {triangle: fieldOf(B.homogeneous, 'triangle').at, det: fieldOf(B.homogeneous, 'det').at,
+                     covered: fieldOf(B.homogeneous, 'covered').at, clipFirst: fieldOf(B.homogeneous, 'clipFirst').at,
+                     differ: fieldOf(B.homogeneous, 'differ').at, corners: fieldOf(B.homogeneous, 'corners'),
+                     cells: fieldOf(B.homogeneous, 'cells')};
+const EDGE_CELL = /** @type {Layout} */ (HOMOGENEOUS.cells.item);
+const EDGE_CELL_AT = Object.fromEntries(EDGE_CELL.fields.map(([name, at]) => [name, at]));
 
 /**
  * The big pixel whose record starts at `i` of `h`, read through the cell's description.
@@ -524,7 +607,8 @@ export class Program {
     const index = (/** @type {number} */ i) => (i < 0 ? null : i);
     const shown = q.shown[0] < 0 ? null : q.shown.map((/** @type {number} */ p) => /** @type {Pipeline} */ (NAMES.pipelines[p]));
     return {kind: q.kind, seed: q.seed, frame: q.frame, pass: index(q.pass), edge: index(q.edge), corner: index(q.corner),
-            vertex: index(q.vertex), answer: q.answer, point: vertexOf(q.point), shown};
+            vertex: index(q.vertex), answer: q.answer, point: vertexOf(q.point), shown, triangle: index(q.triangle),
+            guard: q.guard || null};
   }
 
   // --- A colour carried through the clipper, and the pixels it fills
@@ -603,6 +687,71 @@ export class Program {
       const vertices = readItems(this.heap, at, INPUT_VERTICES, n).map(v => /** @type {import('./polygon.js').ClipVertex} */ ([v.x, v.y, v.z, v.w]));
       return {name, vertices};
     });
+  }
+
+  // --- What graphics processors do instead
+
+  /**
+   * What a strategy does with each triangle of the polygon shown; null for no such strategy.
+   * @param {Strategy} strategy @param {number} guard the guard band's half-width, in viewports
+   * @returns {StrategyResult | null}
+   */
+  strategy(strategy, guard) {
+    const r = readRecord(this.heap, this.module._orlavaneStrategy(NAMES.strategies.indexOf(strategy), guard) >> 2, B.strategy);
+    if (r.strategy < 0) return null;
+    /** @type {Record<string, number>} */
+    const madeBy = {};
+    NAMES.strategies.forEach((name, i) => { madeBy[name] = r.madeBy[i]; });
+    return {
+      strategy, guard: r.guard, made: r.made, madeBy: /** @type {Record<Strategy, number>} */ (madeBy),
+      triangles: r.triangles.slice(0, r.triangleCount).map((/** @type {Record<string, any>} */ t) => ({
+        fate: /** @type {StrategyTriangle['fate']} */ (NAMES.fates[t.fate]), made: t.made,
+        planes: [0, 1, 2, 3, 4, 5].filter(p => t.planes & (1 << p)),
+        vertices: t.vertices.slice(0, t.count).map((/** @type {Record<string, number>} */ v) => ({
+          clip: vertexOf(v), window: /** @type {[number, number] | null} */ (v.divided ? [v.windowX, v.windowY] : null), made: v.made === 1,
+        })),
+      })),
+    };
+  }
+
+  /**
+   * Triangle k of the polygon shown rasterized in homogeneous coordinates; null for no such triangle.
+   * @param {number} k @returns {Homogeneous | null}
+   */
+  homogeneous(k) {
+    const h = this.heap, at = this.module._orlavaneHomogeneous(k) >> 2, H = HOMOGENEOUS;
+    if (h[at + H.triangle] < 0) return null;
+    const count = H.cells.count, cells = h.slice(at + H.cells.at, at + H.cells.at + count * EDGE_CELL.size);
+    const sides = new Uint8Array(count);
+    for (let i = 0, c = 0; i < count; ++i, c += EDGE_CELL.size) {
+      for (let e = 0; e < 3; ++e) if (cells[c + EDGE_CELL_AT.inside + e] === 1) sides[i] |= 1 << e;
+      if (cells[c + EDGE_CELL_AT.covered] === 1) sides[i] |= 8;
+    }
+    return {
+      triangle: h[at + H.triangle], det: h[at + H.det], covered: h[at + H.covered], clipFirst: h[at + H.clipFirst], differ: h[at + H.differ],
+      corners: readItems(h, at, H.corners, 3).map(vertexOf), sides,
+      cell: i => {
+        const c = i * EDGE_CELL.size, r = readRecord(cells, c, EDGE_CELL);
+        return {lambda: r.lambda, depth: r.depth, inside: r.inside.map((/** @type {number} */ v) => v === 1), covered: r.covered === 1};
+      },
+    };
+  }
+
+  /**
+   * The polygon shown's shared edges walked both ways, and the square's over frames 1 to `frames`.
+   * @param {number} frames @returns {Symmetry}
+   */
+  symmetry(frames) {
+    const s = readRecord(this.heap, this.module._orlavaneSymmetry(frames) >> 2, B.symmetry);
+    const frame = (/** @type {number} */ f) => (f < 0 ? null : f);
+    return {
+      edges: s.edges.slice(0, s.count).map((/** @type {Record<string, any>} */ e) => ({
+        to: e.to, plane: e.plane, same: e.same === 1, insideKept: e.insideKept === 1, snappedTogether: e.snappedTogether === 1,
+        apart: e.apart, forward: vertexOf(e.forward), backward: vertexOf(e.backward),
+      })),
+      square: {frames: s.framesCounted, crossings: s.crossings, differ: s.differ, snappedApart: s.snappedApart,
+               firstDiffering: frame(s.firstDiffering), firstSnappedApart: frame(s.firstSnappedApart)},
+    };
   }
 
   // --- Frames

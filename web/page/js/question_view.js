@@ -152,6 +152,7 @@ export class QuestionView {
       divideFirst: QUESTION_KINDS[kind].way === 'yesNo' ? this.program.divideFirst() : null,
       square: this.program.trace()[0],
       pictures: q.shown ? q.shown.map(p => /** @type {import('./program.js').Pixels} */ (this.program.pixels(p))) : null,
+      strategy: q.guard ? this.program.strategy('guard-band', q.guard) : null,
     };
     this.answer = this.answerFor(this.data);
     const chapter = CHAPTERS[chapterIndex(QUESTION_KINDS[kind].chapter)];

@@ -7,6 +7,7 @@ import {count, number, text} from './i18n.js';
 import {PLANES} from './planes.js';
 import {QUESTION_KINDS} from './questions.js';
 import {boundaryFormula, cornerSides, divideFirstSentences, planeName} from './sentences.js';
+import {strategyPlanes} from './gpu_words.js';
 
 /** @typedef {import('./i18n.js').Key} Key */
 /** @typedef {import('./program.js').Vertex} Vertex */
@@ -21,6 +22,7 @@ import {boundaryFormula, cornerSides, divideFirstSentences, planeName} from './s
  * @property {import('./program.js').DivideFirst | null} divideFirst  the frame's two answers
  * @property {Vertex[]} square  the square's clip coordinates at the frame
  * @property {import('./program.js').Pixels[] | null} [pictures]  the pictures asked about, in the order shown
+ * @property {import('./program.js').StrategyResult | null} [strategy]  the guard band's work on the square at the moment
  */
 
 /** @param {Vertex} v @returns {{x: string, y: string, z: string, w: string}} */
@@ -78,6 +80,12 @@ export function questionPrompt(data) {
     case 'right-fill':
       asked = text(key, {frame, ws: data.square.map(v => number(v.w)).join(', ')});
       break;
+    case 'guard-fate': {
+      const k = /** @type {number} */ (q.triangle);
+      asked = text(key, {frame, guard: count(/** @type {number} */ (q.guard)), triangle: count(k), b: count(k + 1), c: count(k + 2),
+                         ws: data.square.map(v => number(v.w)).join(', ')});
+      break;
+    }
     default:
       asked = text(key, edgeWords(data));
   }
@@ -143,6 +151,14 @@ export function questionReason(data, placed = null) {
     }
     case 'world-z':
       return text(key, {w: number(/** @type {Vertex} */ (data.clipped).w), z: number(/** @type {Vertex} */ (data.world).z)});
+    case 'guard-fate': {
+      const k = /** @type {number} */ (q.triangle), t = /** @type {import('./program.js').StrategyResult} */ (data.strategy).triangles[k];
+      const guard = count(/** @type {number} */ (q.guard));
+      if (t.fate === 'clipped') {
+        return text('why.guard-fate.clipped', {triangle: count(k), guard, planes: strategyPlanes('guard-band', t.planes), made: count(t.made)});
+      }
+      return text(/** @type {Key} */ (`why.guard-fate.${t.fate}`), {triangle: count(k), guard});
+    }
     case 'right-fill': {
       const pictures = /** @type {import('./program.js').Pixels[]} */ (data.pictures);
       const at = (/** @type {string} */ pipeline) => pictures.findIndex(p => p.pipeline === pipeline);

@@ -23,7 +23,8 @@
  *   yesNo   yes (0: the same) or no (1: another polygon)
  *   place   a point put in the pass's (a, w) diagram, right within `tolerance` of the answer's point
  *   picture one of three pictures shown: the first, the second or the third
- * @typedef {'number' | 'count' | 'planes' | 'case' | 'sides' | 'yesNo' | 'place' | 'picture'} AnswerWay
+ *   fate    what a strategy does with a triangle: culls it, sends it as it is, or clips it
+ * @typedef {'number' | 'count' | 'planes' | 'case' | 'sides' | 'yesNo' | 'place' | 'picture' | 'fate'} AnswerWay
  */
 
 /**
@@ -47,6 +48,7 @@ export const QUESTION_KINDS = [
   {id: 'world-z', chapter: 'back-to-world', way: 'number', tolerance: 0.01, keeps: []},
   {id: 'divide-first', chapter: 'divide-first', way: 'yesNo', keeps: ['divideFirst']},
   {id: 'right-fill', chapter: 'pixels', way: 'picture', keeps: []},
+  {id: 'guard-fate', chapter: 'hardware', way: 'fate', keeps: ['gpu']},
 ];
 
 export const LAST_SEED = 999999;
@@ -58,6 +60,7 @@ export const CHOICES = {
   sides: ['left', 'right', 'both', 'neither'],
   yesNo: ['same', 'differs'],
   picture: ['first', 'second', 'third'],
+  fate: ['culled', 'sent', 'clipped'],
 };
 
 /** @param {string} id @returns {number} the kind's index, or -1 */
@@ -149,7 +152,7 @@ export function checkAnswer(kind, right, given, reach = Infinity) {
       return bits === undefined ? {problem: 'question.choose'} : {right: bits === right.answer};
     }
     default:
-      // planes: a bit per plane ticked (none ticked is no answer); case, yesNo, picture: the choice's index.
+      // planes: a bit per plane ticked (none ticked is no answer); case, yesNo, picture, fate: the choice's index.
       if (given === '' || given === null || Number.isNaN(Number(given)) || (kind.way === 'planes' && !given)) return {problem: 'question.choose'};
       return {right: Number(given) === right.answer};
   }

@@ -36,6 +36,9 @@
  *   asks about, in the order it shows them; null for a question of another kind, or none
  * @property {string} pixelsPipeline  the pipeline the pixels chapter's third picture shows
  * @property {number | null} pixelsCell  the big pixel chosen, row by row from the top left; null for none
+ * @property {string} gpuStrategy  how the hardware chapter's triangles reach the rasterizer
+ * @property {number} gpuGuard  its guard band's half-width, in viewports
+ * @property {number} gpuTriangle  the triangle of the fan it rasterizes in homogeneous coordinates
  * @property {number} answered  how many answers the learner has given since the page opened
  * @property {string | null} embed  the kind of embed the page is, shown alone in another page's frame
  * @property {string | null} code  a learner's code from a link, compressed, for the editor to show
@@ -51,7 +54,7 @@ export function initialState() {
     started: false, ended: false, lastFrame: 0, frame: 0, sceneRevision: -1, clipSpace: false, pitch: 0, yaw: 0,
     paused: false, jumping: false, panelShown: true, pass: null, edge: 0, corner: null, canvasWidth: 0, canvasHeight: 0,
     polygon: null, chapter: null, question: null, questionShown: false, questionPictures: null,
-    pixelsPipeline: 'divided-t', pixelsCell: null, answered: 0, embed: null, code: null, ownTrace: null, language: 'en',
+    pixelsPipeline: 'divided-t', pixelsCell: null, gpuStrategy: 'guard-band', gpuGuard: 2, gpuTriangle: 0, answered: 0, embed: null, code: null, ownTrace: null, language: 'en',
   };
 }
 
