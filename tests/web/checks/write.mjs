@@ -54,7 +54,7 @@ async function runTests(page, before = null) {
   await page.click('#code-run');
   return waitUntil(async () => {
     const g = await page.engine.evaluate(() => orlavaneDebug.grading());
-    return g && JSON.stringify(g) !== JSON.stringify(before) && !(await page.engine.evaluate(() => document.getElementById('code-run').disabled)) ? g : null;
+    return g && (!before || g.run !== before.run) && !(await page.engine.evaluate(() => document.getElementById('code-run').disabled)) ? g : null;
   }, 'the tests to run');
 }
 

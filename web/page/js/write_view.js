@@ -95,6 +95,8 @@ export class WriteView {
     this.grading = null;
     /** @type {string | null} the code that last passed every case */
     this.passed = null;
+    /** how many runs have finished: tells one run's grading from the next's when both say the same */
+    this.runs = 0;
     /** @type {ClipperWorker | null} the learner's clipper in the figures */
     this.mine = null;
     this.asking = false;
@@ -194,6 +196,7 @@ export class WriteView {
     this.elements.report.textContent = text('code.running', {count: count(cases.length)});
     const run = await runClipper(code, cases.map(c => ({polygon: c.steps.input.map(asArray), plane: c.plane})));
     this.elements.run.disabled = false;
+    this.runs += 1;
     this.grading = {...gradeRun(run, cases.map(c => c.steps.output.map(asArray))), run, milliseconds: performance.now() - started};
     this.passed = this.grading.total && this.grading.agree === this.grading.total ? code : null;
     if (this.mine && this.passed !== code) this.stopMine(null);
@@ -361,7 +364,8 @@ export class WriteView {
 
   /** For tests and the benchmark: the last grading, and what the learner's clipper gives. */
   get shown() { return this.grading && {agree: this.grading.agree, total: this.grading.total, kind: this.grading.run.kind,
-                                         failing: this.grading.failing && this.grading.failing.index, milliseconds: this.grading.milliseconds}; }
+                                         failing: this.grading.failing && this.grading.failing.index, milliseconds: this.grading.milliseconds,
+                                         run: this.runs}; }
 
   /** @returns {string | null} the editor's text */
   code() { return this.editor ? this.editor.text() : null; }
