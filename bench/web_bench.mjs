@@ -156,7 +156,7 @@ async function polygonAnswers() {
 async function questionTimes() {
   const kinds = [['clip-w', 'projection'], ['outside-planes', 'inequalities'], ['edge-case', 'one-edge'], ['crossing-t', 'one-edge'],
                  ['crossing-place', 'six-planes'], ['pass-count', 'six-planes'], ['behind-sides', 'behind'],
-                 ['world-z', 'back-to-world'], ['divide-first', 'divide-first'], ['right-fill', 'pixels']];
+                 ['world-z', 'back-to-world'], ['divide-first', 'divide-first'], ['right-fill', 'pixels'], ['guard-fate', 'hardware']];
   const times = {made: [], shown: [], checked: []};
   const frame = () => new Promise(r => requestAnimationFrame(() => r()));
   for (const [kind, chapter] of kinds) {
@@ -202,7 +202,7 @@ async function writeTimes() {
   for (let i = 0; i < 10; ++i) {
     const before = orlavaneDebug.grading();
     document.getElementById('code-run').click();
-    while (orlavaneDebug.grading() === before || document.getElementById('code-run').disabled) await frame();
+    while (!orlavaneDebug.grading() || (before && orlavaneDebug.grading().run === before.run) || document.getElementById('code-run').disabled) await frame();
     graded.push(orlavaneDebug.grading().milliseconds);
   }
   const sorted = a => a.slice().sort((x, y) => x - y);
@@ -210,25 +210,30 @@ async function writeTimes() {
   return {editor, start: figure(starts), graded: figure(graded), agree: orlavaneDebug.grading().agree === orlavaneDebug.grading().total};
 }
 
-// The chapter "To the pixels": the search for each pipeline's worst frame, from the chapter opened
-// to its end (a piece of frames at a time, between the page's frames); then the three pictures
-// read from the program and drawn again for each of 60 new frames, median and worst.
-async function pixelTimes() {
+// A chapter of figures drawn from the program each frame: "To the pixels" (its three pictures,
+// once its search for each pipeline's worst frame has ended, a piece of frames at a time between
+// the page's frames) or "What GPUs do instead" (the strategy's triangles, a triangle rasterized
+// without clipping, the shared edges, once the shared edge is counted over its frames). From the
+// chapter opened until then; then its figures read from the program and drawn again for each of
+// 60 new frames, median and worst.
+async function chapterTimes(chapter) {
   const frame = () => new Promise(r => requestAnimationFrame(() => r()));
+  const ready = chapter === 'pixels' ? () => { const w = orlavaneDebug.pixels().worst; return w && w.searched === w.last; }
+    : () => !!orlavaneDebug.gpu().symmetry;
+  const redraw = chapter === 'pixels' ? orlavaneDebug.redrawPixels : orlavaneDebug.redrawGpu;
   const opened = performance.now();
-  location.hash = 'chapter=pixels';
-  const searched = () => { const w = orlavaneDebug.pixels().worst; return w && w.searched === w.last; };
-  while (orlavaneDebug.state().chapter !== 'pixels' || !searched()) await frame();
-  const search = performance.now() - opened;
+  location.hash = `chapter=${chapter}`;
+  while (orlavaneDebug.state().chapter !== chapter || !ready()) await frame();
+  const open = performance.now() - opened;
   const redraws = [];
   for (let i = 0; i < 60; ++i) {
     orlavaneDebug.goToFrame(1000 + 7 * i);
     const start = performance.now();
-    orlavaneDebug.redrawPixels();
+    redraw();
     redraws.push(performance.now() - start);
   }
   const sorted = redraws.sort((x, y) => x - y);
-  return {search, median: sorted[sorted.length >> 1], worst: sorted[sorted.length - 1]};
+  return {open, median: sorted[sorted.length >> 1], worst: sorted[sorted.length - 1]};
 }
 
 // From the start, paused: the first jump to a million, until it is on the canvas.
@@ -284,10 +289,11 @@ async function measure(engineName, url, loads) {
     const jumps = await engine.evaluate(laterJumps);
     const questions = await engine.evaluate(questionTimes);
     const write = await engine.evaluate(writeTimes);
-    const pixels = await engine.evaluate(pixelTimes);
+    const pixels = await engine.evaluate(chapterTimes, 'pixels');
+    const gpu = await engine.evaluate(chapterTimes, 'hardware');
     firstFrames.sort((a, b) => a - b);
     return {firstFrame: firstFrames[firstFrames.length >> 1], requests, refresh, panel, ratio, following, steps, polygon, jump, jumps,
-            questions, write, pixels};
+            questions, write, pixels, gpu};
   } finally {
     await engine.close();
   }
@@ -327,19 +333,22 @@ async function main(args) {
      f => `${ms(f.polygon.typed.median)} / ${ms(f.polygon.typed.worst)}`, 'under 16 ms'],
     ['first jump to frame 1,000,000, until it is shown', f => ms(f.jump), 'at most 1 s'],
     ['later jumps to random frames up to 1,000,000: median / worst', f => `${ms(f.jumps.median)} / ${ms(f.jumps.worst)}`, 'at most 16 ms'],
-    ['a new question made and shown ("Another one", every kind): its click answered, median / worst of 60',
+    ['a new question made and shown ("Another one", every kind): its click answered, median / worst of 66',
      f => `${ms(f.questions.made.median)} / ${ms(f.questions.made.worst)}`, 'at most 50 ms'],
     ['the same, to the next frame shown, median / worst', f => `${ms(f.questions.shown.median)} / ${ms(f.questions.shown.worst)}`, ''],
-    ['an answer checked and its feedback drawn, median / worst of 60', f => `${ms(f.questions.checked.median)} / ${ms(f.questions.checked.worst)}`,
+    ['an answer checked and its feedback drawn, median / worst of 66', f => `${ms(f.questions.checked.median)} / ${ms(f.questions.checked.worst)}`,
      'at most 16 ms'],
     ['chapter 9 first opened: the editor\'s library run and the editor made', f => ms(f.write.editor), ''],
     ['a worker started, until its script runs, median / worst of 20', f => `${ms(f.write.start.median)} / ${ms(f.write.start.worst)}`, 'at most 50 ms'],
     ['the whole table of cases graded, a correct function in it, median / worst of 10',
      f => `${ms(f.write.graded.median)} / ${ms(f.write.graded.worst)}${f.write.agree ? '' : ' (not all agreed!)'}`, 'at most 200 ms'],
     ['chapter 10: the worst frame of each pipeline found in the first 2,048 frames, from the chapter opened',
-     f => ms(f.pixels.search), ''],
+     f => ms(f.pixels.open), ''],
     ['chapter 10: the three big-pixel pictures redrawn for a new frame, median / worst of 60',
      f => `${ms(f.pixels.median)} / ${ms(f.pixels.worst)}`, 'at most 8 ms / 16 ms'],
+    ['chapter 11 opened, its shared edge counted over 2,048 frames the first time', f => ms(f.gpu.open), ''],
+    ['chapter 11: its figures (the strategy\'s triangles, a triangle rasterized without clipping, the shared edges) redrawn for a new frame, median / worst of 60',
+     f => `${ms(f.gpu.median)} / ${ms(f.gpu.worst)}`, 'at most 8 ms'],
   ];
   console.log(`| Figure | ${engines.join(' | ')} | Goal |`);
   console.log(`|---|${engines.map(() => '---|').join('')}---|`);

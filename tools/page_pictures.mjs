@@ -15,6 +15,9 @@
 //   question-wrong.png   a question of chapter 3 answered wrongly: its feedback, and the figure that
 //                        shows the answer;
 //   write-failing.png    chapter 9: a clipToPlane with its cases swapped, its first failing case;
+//   pixels-fills.png     chapter 10: the three fills of frame 1,413 side by side, a pixel chosen;
+//   gpu-chapter.png      chapter 11 at frame 19: the guard band's triangles, a triangle rasterized
+//                        without clipping;
 //   handout.png          the first page of the printed lesson (Chromium's PDF, drawn by pdftoppm).
 // Run tools/web.sh first (it builds the page and installs the test clients this uses).
 
@@ -169,6 +172,27 @@ async function main(args) {
       await page.frames(2);
       await engine.evaluate(() => { document.activeElement && document.activeElement.blur(); scrollTo(0, 0); });
       await save(engine, await figure(engine, ['#code-view']), path.join(docs, 'write-failing.png'));
+    }
+
+    // Chapter 10: the three fills, a pixel chosen and its numbers.
+    if (wanted('pixels-fills.png')) {
+      await showMoment(engine, url, 'chapter=pixels', {width: 1280, height: 1400});
+      await engine.evaluate(() => orlavaneDebug.set({pixelsCell: 17 * 32 + 20}));
+      await waitUntil(() => engine.evaluate(() => !document.getElementById('pixels-cell').hidden), 'the pixel\'s numbers');
+      await engine.evaluate(() => {
+        scrollTo(0, 0);
+        for (const id of ['pixels-worst', 'pixels-keys']) document.getElementById(id).classList.add('set-aside');
+      });
+      await save(engine, await figure(engine, ['#pixels-view']), path.join(docs, 'pixels-fills.png'));
+    }
+    // Chapter 11: the guard band's triangles, and a triangle rasterized without clipping.
+    if (wanted('gpu-chapter.png')) {
+      await showMoment(engine, url, 'chapter=hardware', {width: 1280, height: 2400});
+      await engine.evaluate(() => {
+        scrollTo(0, 0);
+        for (const e of document.querySelectorAll('#gpu-view > :nth-child(n+13)')) e.classList.add('set-aside');
+      });
+      await save(engine, await figure(engine, ['#gpu-view']), path.join(docs, 'gpu-chapter.png'));
     }
 
     // Two of the learner's presets, with what each pass and dividing first make of them: wholly
