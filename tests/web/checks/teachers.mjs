@@ -15,10 +15,25 @@ import {Skip, check, serve, step, waitUntil} from '../harness.mjs';
 import {CHAPTER_IDS} from './chapters.mjs';
 import {noProblems} from './shared.mjs';
 
-// scorm-again's SCORM 1.2 run-time as an LMS's page loads it (its package exports no file path:
-// found beside its main file).
+// scorm-again's run-times as an LMS's page loads them (its package exports no file path: found
+// beside its main file).
 const require = createRequire(import.meta.url);
-const SCORM_RUNTIME = fs.readFileSync(path.join(path.dirname(require.resolve('scorm-again')), 'scorm12.min.js'), 'utf8');
+const runtime = file => fs.readFileSync(path.join(path.dirname(require.resolve('scorm-again')), file), 'utf8');
+
+// Each version of SCORM as its LMS speaks it: the run-time, the API it puts in the window (given
+// what an LMS recorded, as the next launch's data), and what the LMS has recorded, read from it.
+const SCORM_VERSIONS = [
+  {name: 'SCORM 1.2', file: 'scorm12.js', runtime: runtime('scorm12.min.js'),
+   api: data => `window.API = new Scorm12API({logLevel: 5, autocommit: false});
+${data ? `window.API.loadFromJSON(${JSON.stringify({core: {lesson_status: data.status, entry: 'resume'}, suspend_data: data.suspend})});` : ''}`,
+   record: () => ({status: API.cmi.core.lesson_status, score: API.cmi.core.score.raw, suspend: API.cmi.suspend_data,
+                   initialized: API.isInitialized()})},
+  {name: 'SCORM 2004', file: 'scorm2004.js', runtime: runtime('scorm2004.min.js'),
+   api: data => `window.API_1484_11 = new Scorm2004API({logLevel: 5, autocommit: false});
+${data ? `window.API_1484_11.loadFromJSON(${JSON.stringify({completion_status: data.status, entry: 'resume', suspend_data: data.suspend})});` : ''}`,
+   record: () => ({status: API_1484_11.cmi.completion_status, score: API_1484_11.cmi.score.raw, suspend: API_1484_11.cmi.suspend_data,
+                   initialized: API_1484_11.isInitialized()})},
+];
 
 // Each kind of embed: its fragment, and what of the page must be shown and set aside in its frame.
 const EMBEDS = [
@@ -97,11 +112,11 @@ async function servedFolder(t, name) {
   return {folder, server, page: server.url('index.html')};
 }
 
-// An LMS's page: an API (scorm-again's, or one written into `api`) in window.API, and the package's
+// An LMS's page: an API (scorm-again's, or one written into `api`) in the window, and the package's
 // page in a frame, as an LMS launches it.
-function lmsPage(api) {
+function lmsPage(api, version = SCORM_VERSIONS[0]) {
   return `<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>An LMS</title><link rel="icon" href="data:,">${ERROR_RECORDER}
-<script src="scorm12.js"></script><script>${api}</script></head>
+<script src="${version.file}"></script><script>${api}</script></head>
 <body style="margin:0"><iframe id="sco" title="The lesson" src="package/index.html" width="980" height="760" style="border:0"></iframe></body></html>`;
 }
 
@@ -109,18 +124,8 @@ async function lmsFolder(t) {
   const folder = fs.mkdtempSync(path.join(t.scratch, 'lms-'));
   fs.mkdirSync(path.join(folder, 'package'));
   withErrorRecorder(t.pageFile, path.join(folder, 'package'));
-  fs.writeFileSync(path.join(folder, 'scorm12.js'), SCORM_RUNTIME);
+  for (const version of SCORM_VERSIONS) fs.writeFileSync(path.join(folder, version.file), version.runtime);
   return {folder, server: await serve(folder)};
-}
-
-const SCORM_API = data => `window.API = new Scorm12API({logLevel: 5, autocommit: false});
-${data ? `window.API.loadFromJSON(${JSON.stringify(data)});` : ''}`;
-
-function lmsRecord(engine) {
-  return engine.evaluate(() => ({
-    status: API.cmi.core.lesson_status, score: API.cmi.core.score.raw, suspend: API.cmi.suspend_data,
-    initialized: API.isInitialized(),
-  }));
 }
 
 export const TEACHER_CHECKS = [
@@ -231,12 +236,13 @@ export const TEACHER_CHECKS = [
       }
     },
   },
-  {
-    name: 'in a course\'s LMS (scorm-again\'s SCORM 1.2 run-time): incomplete on opening, completed once every chapter is read, the score of the questions, the place kept within 4,096 characters and given back on the next launch',
+  ...SCORM_VERSIONS.map(version => ({
+    name: `in a course's LMS (scorm-again's ${version.name} run-time): incomplete on opening, completed once every chapter is read, the score of the questions, the place kept within 4,096 characters and given back on the next launch`,
     async run(t) {
       const {folder, server} = await lmsFolder(t);
+      const lmsRecord = engine => engine.evaluate(version.record);
       try {
-        fs.writeFileSync(path.join(folder, 'lms.html'), lmsPage(SCORM_API(null)));
+        fs.writeFileSync(path.join(folder, 'lms.html'), lmsPage(version.api(null), version));
         await t.engine.open(server.url('lms.html'), {width: 1000, height: 800});
         await waitUntil(() => inFrame(t.engine, []), 'the lesson in the LMS');
         const opened = await lmsRecord(t.engine);
@@ -263,14 +269,14 @@ export const TEACHER_CHECKS = [
           location.hash = 'chapter=behind';
         });
         const record = await waitUntil(async () => {
-          const r = await t.engine.evaluate(() => ({status: API.cmi.core.lesson_status, score: API.cmi.core.score.raw, suspend: API.cmi.suspend_data}));
+          const r = await lmsRecord(t.engine);
           return r.status === 'completed' && r.suspend.includes('behind') ? r : null;
         }, 'the LMS to record the status, the score and the place');
         check(Number(record.score) > 0, `the LMS records the score ${record.score} after a right answer`);
         check(record.suspend.length > 0 && record.suspend.length <= 4096, `the suspend data is ${record.suspend.length} characters`);
         // The next launch, from what the LMS recorded: the place given back.
         fs.writeFileSync(path.join(folder, 'again.html'),
-                         lmsPage(SCORM_API({core: {lesson_status: record.status, entry: 'resume'}, suspend_data: record.suspend})));
+                         lmsPage(version.api(record), version));
         await t.engine.open(server.url('again.html'), {width: 1000, height: 800});
         await waitUntil(async () => {
           const s = await inFrame(t.engine, []);
@@ -284,7 +290,7 @@ export const TEACHER_CHECKS = [
         await server.stop();
       }
     },
-  },
+  })),
   {
     name: 'an LMS whose API refuses every call, or throws, or is slow: the page still teaches, and says so in one line on the console',
     async run(t) {
