@@ -314,7 +314,7 @@ async function main(args) {
   const us = v => `${(v * 1000).toFixed(0)} us`;
   const rows = [
     ['page weight: index.html, the one file it loads, without the code editor\'s library (gzip)',
-     () => `${((size - editorSize) / 1000).toFixed(0)} kB (${(withoutEditorZipped / 1000).toFixed(0)} kB)`, 'at most 450 kB'],
+     () => `${((size - editorSize) / 1000).toFixed(0)} kB (${(withoutEditorZipped / 1000).toFixed(0)} kB)`, 'at most 400 kB'],
     ['the code editor\'s library, held in the page unrun (gzip)', () => `${(editorSize / 1000).toFixed(0)} kB (${(editorZipped / 1000).toFixed(0)} kB)`,
      'at most 350 kB'],
     ['other requests', f => String(f.requests), '0'],

@@ -8,7 +8,7 @@ import path from 'node:path';
 import {withErrorRecorder} from '../engines.mjs';
 import {Page, check, serve, step, waitUntil} from '../harness.mjs';
 import {CHAPTER_IDS} from './chapters.mjs';
-import {frameView, pageView, runScript} from './shared.mjs';
+import {frameView, pageView, runScript, setLanguage} from './shared.mjs';
 
 const axeSource = fs.readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 
@@ -62,15 +62,6 @@ const STATES = [
     })),
 ];
 
-async function setLanguageIn(view, code) {
-  await view.evaluate(c => {
-    const choice = document.getElementById('language');
-    choice.value = c;
-    choice.dispatchEvent(new Event('change', {bubbles: true}));
-  }, code);
-  await waitUntil(() => view.evaluate(c => document.documentElement.lang === c, code), `the page to speak ${code}`);
-}
-
 // Every state in both languages, at the viewport's width: what axe-core finds, each named by where.
 async function everyState(view, width) {
   const found = [];
@@ -82,12 +73,12 @@ async function everyState(view, width) {
       if (state.then) await waitUntil(() => view.evaluate(state.then), `${state.name}: its change`);
     }
     for (const language of ['en', 'de']) {
-      await setLanguageIn(view, language);
+      await setLanguage(view, language);
       found.push(...(await axeViolations(view)).map(v => `${width} px, ${language}, ${state.name}: ${v}`));
     }
   }
   // The reader's choice is kept: the checks after this one find the page in English.
-  await setLanguageIn(view, 'en');
+  await setLanguage(view, 'en');
   return found;
 }
 
