@@ -226,18 +226,31 @@ std::string compareCoverage(const Vec4 triangle[3], int* onEdge)
     return "";
 }
 
+// The square's two triangles (the fan from corner 0) at every third frame of the motion.
+struct FrameTriangle {
+    long long frame;
+    int k;
+    Vec4 corners[3];
+};
+
+std::vector<FrameTriangle> squareTriangles(Timeline* timeline)
+{
+    std::vector<FrameTriangle> all;
+    for (long long f = 1; f <= FRAMES; f += 3) {
+        goToFrame(timeline, f);
+        Vec4 clip[SQUARE_VERTICES];
+        frameClipSpace(clip, &scene);
+        for (int k = 0; k < 2; ++k) all.push_back({f, k, {clip[0], clip[k + 1], clip[k + 2]}});
+    }
+    return all;
+}
+
 TEST_F(TimelineTest, RasterizingInHomogeneousCoordinatesCoversWhatClippingFirstCovers)
 {
     int onEdge = 0, withBehind = 0;
-    for (long long f = 1; f <= FRAMES; f += 3) {
-        goToFrame(timeline.get(), f);
-        Vec4 clip[SQUARE_VERTICES];
-        frameClipSpace(clip, &scene);
-        for (int k = 0; k < 2; ++k) {
-            const Vec4 triangle[3] = {clip[0], clip[k + 1], clip[k + 2]};
-            withBehind += triangle[0].w < 0 || triangle[1].w < 0 || triangle[2].w < 0;
-            ASSERT_EQ(compareCoverage(triangle, &onEdge), "") << "frame " << f << ", triangle " << k;
-        }
+    for (const FrameTriangle& t : squareTriangles(timeline.get())) {
+        withBehind += t.corners[0].w < 0 || t.corners[1].w < 0 || t.corners[2].w < 0;
+        ASSERT_EQ(compareCoverage(t.corners, &onEdge), "") << "frame " << t.frame << ", triangle " << t.k;
     }
     EXPECT_GT(withBehind, 50);  // the table has corners behind the eye
     for (size_t t = 0; t < TRIANGLES.size(); ++t) EXPECT_EQ(compareCoverage(TRIANGLES[t].data(), &onEdge), "") << "triangle " << t;
@@ -249,26 +262,19 @@ TEST_F(TimelineTest, RasterizingInHomogeneousCoordinatesCoversWhatClippingFirstC
 TEST_F(TimelineTest, RasterizingInHomogeneousCoordinatesDiffersFromTheSnappedPixelsOnlyOnEdges)
 {
     static HomogeneousPixels h;
+    static Pixels snapped;
+    static ScreenVertex screen[POLYGON_ROOM];
     int differ = 0;
-    for (long long f = 1; f <= FRAMES; f += 3) {
-        goToFrame(timeline.get(), f);
-        Vec4 clip[SQUARE_VERTICES];
-        frameClipSpace(clip, &scene);
-        for (int k = 0; k < 2; ++k) {
-            const Vec4 triangle[3] = {clip[0], clip[k + 1], clip[k + 2]};
-            rasterizeHomogeneous(&h, triangle);
-            if (!h.differ) continue;
-            const Reference r = clipFirstCoverage(triangle);
-            for (int c = 0; c < PIXEL_CELLS; ++c) {
-                static Pixels snapped;
-                static ScreenVertex screen[POLYGON_ROOM];
-                int m;
-                if (c == 0) drawPipeline(&snapped, screen, &m, triangle, VERTEX_COLOURS, 3, PIPELINE_RIGHT);
-                if (h.cells[c].covered != snapped.cells[c].covered) {
-                    ++differ;
-                    EXPECT_LT(r.fromEdge[c], 0.01) << "frame " << f << ", triangle " << k << ", cell " << c;
-                }
-            }
+    for (const FrameTriangle& t : squareTriangles(timeline.get())) {
+        rasterizeHomogeneous(&h, t.corners);
+        if (!h.differ) continue;
+        const Reference r = clipFirstCoverage(t.corners);
+        int m;
+        drawPipeline(&snapped, screen, &m, t.corners, VERTEX_COLOURS, 3, PIPELINE_RIGHT);
+        for (int c = 0; c < PIXEL_CELLS; ++c) {
+            if (h.cells[c].covered == snapped.cells[c].covered) continue;
+            ++differ;
+            EXPECT_LT(r.fromEdge[c], 0.01) << "frame " << t.frame << ", triangle " << t.k << ", cell " << c;
         }
     }
     EXPECT_GT(differ, 0);  // snapping does show, now and then

@@ -10,6 +10,7 @@
 //   - A strategy's planes are named by strategyPlanes (gpu_words.js), the same in the table and in
 //     a question's reason.
 
+import {CellPicture} from './cell_picture.js';
 import {Diagram} from './diagram.js';
 import {chapterShows} from './chapters.js';
 import {count, number, text} from './i18n.js';
@@ -65,8 +66,7 @@ export class GpuView {
     this.homogeneous = null;
     /** @type {import('./program.js').Symmetry | null} */
     this.symmetry = null;
-    /** @type {HTMLCanvasElement | null} */
-    this.small = null;
+    this.cells = new CellPicture();
     const e = elements;
     /** @type {[EventTarget, string, EventListener][]} */
     this.listeners = [
@@ -184,20 +184,11 @@ export class GpuView {
   drawSides(canvas, h, bit) {
     const n = Math.round(Math.sqrt(h.sides.length)), ratio = globalThis.devicePixelRatio || 1, size = Math.round(EDGE_SIZE * ratio);
     if (canvas.width !== size) canvas.width = canvas.height = size;
-    if (!this.small) {
-      this.small = document.createElement('canvas');
-      this.small.width = this.small.height = n;
-    }
-    const image = new ImageData(n, n), colour = bit === 8 ? [6, 69, 216] : [110, 170, 110];
-    h.sides.forEach((sides, i) => {
-      const on = (sides & bit) !== 0;
-      image.data.set(on ? [...colour, 255] : [235, 235, 235, 255], 4 * i);
-    });
-    /** @type {CanvasRenderingContext2D} */ (this.small.getContext('2d')).putImageData(image, 0, 0);
+    const rgba = new Uint8ClampedArray(4 * n * n), colour = bit === 8 ? [6, 69, 216, 255] : [110, 170, 110, 255];
+    h.sides.forEach((sides, i) => rgba.set((sides & bit) !== 0 ? colour : [235, 235, 235, 255], 4 * i));
     const c = /** @type {CanvasRenderingContext2D} */ (canvas.getContext('2d'));
     c.setTransform(ratio, 0, 0, ratio, 0, 0);
-    c.imageSmoothingEnabled = false;
-    c.drawImage(this.small, 0, 0, EDGE_SIZE, EDGE_SIZE);
+    this.cells.draw(c, rgba, n, EDGE_SIZE);
     c.strokeStyle = '#999999';
     c.strokeRect(0.5, 0.5, EDGE_SIZE - 1, EDGE_SIZE - 1);
     const on = h.sides.reduce((sum, sides) => sum + ((sides & bit) !== 0 ? 1 : 0), 0);
@@ -239,5 +230,6 @@ export class GpuView {
   dispose() {
     this.stopWatching();
     for (const [target, type, listener] of this.listeners) target.removeEventListener(type, listener);
+    this.cells.dispose();
   }
 }

@@ -9,6 +9,7 @@
 //   - While a "which picture is right?" question is open and unanswered, the three pictures are
 //     the question's, in its order, named only by their place, and the cell's numbers wait.
 
+import {CellPicture} from './cell_picture.js';
 import {showsColours} from './chapters.js';
 import {count, number, text} from './i18n.js';
 
@@ -61,10 +62,7 @@ export class PixelsView {
     /** @type {import('./program.js').WorstFrames | null} */
     this.worst = null;
     this.grid = 32;
-    /** @type {HTMLCanvasElement | null} a canvas of a pixel a cell, and its image */
-    this.small = null;
-    /** @type {ImageData | null} */
-    this.image = null;
+    this.cells = new CellPicture();
     const e = elements;
     /** @type {[EventTarget, string, EventListener][]} */
     this.listeners = [
@@ -137,16 +135,7 @@ export class PixelsView {
     // The cells as one small image of a pixel each, drawn enlarged without smoothing: a cell not
     // filled is left white, one with no colour black.
     const n = pixels.grid, cell = SIZE / n;
-    if (!this.image || this.image.width !== n) {
-      this.small = document.createElement('canvas');
-      this.small.width = this.small.height = n;
-      this.image = new ImageData(n, n);
-    }
-    this.image.data.set(pixels.drawn);
-    const small = /** @type {HTMLCanvasElement} */ (this.small);
-    /** @type {CanvasRenderingContext2D} */ (small.getContext('2d')).putImageData(this.image, 0, 0);
-    c.imageSmoothingEnabled = false;
-    c.drawImage(small, 0, 0, SIZE, SIZE);
+    this.cells.draw(c, pixels.drawn, n, SIZE);
     // The polygon the pipeline filled, as the rasterizer took it.
     const points = pixels.vertices.filter(v => isFinite(v.x) && isFinite(v.y)).map(v => [(v.x + 1) / 2 * SIZE, (1 - v.y) / 2 * SIZE]);
     if (points.length > 1) {
@@ -291,5 +280,6 @@ export class PixelsView {
     this.stopSearch();
     this.stopWatching();
     for (const [target, type, listener] of this.listeners) target.removeEventListener(type, listener);
+    this.cells.dispose();
   }
 }
